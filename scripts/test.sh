@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native build (unit tests), the same tests with
+# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows i686 build under Wine, and a
+# bounded fuzzing run of the property-script parser. Exits non-zero on any failure.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD_ROOT:-$root/build}
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-60}
+
+bash "$root/scripts/bootstrap.sh"
+
+step() { printf '\n=== %s\n' "$*"; }
+
+step "native build"
+cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build/native" -j "$jobs"
+step "native tests"
+ctest --test-dir "$build/native" -j "$jobs" --output-on-failure
+
+step "sanitizer build (address, undefined)"
+cmake -S "$root" -B "$build/sanitize" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+  -DCMAKE_C_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined" >/dev/null
+cmake --build "$build/sanitize" -j "$jobs"
+step "sanitizer tests"
+ctest --test-dir "$build/sanitize" -j "$jobs" --output-on-failure
+
+step "windows i686 build"
+cmake -S "$root" -B "$build/win32" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw.cmake" >/dev/null
+cmake --build "$build/win32" -j "$jobs"
+step "windows tests under wine"
+bash "$root/scripts/wine-prefix.sh" "$build/win32/wineprefix"
+ctest --test-dir "$build/win32" -j "$jobs" --output-on-failure
+
+if [ -f "$root/scripts/fuzz.sh" ]; then
+  step "fuzzing the property-script parser for ${fuzz_seconds}s"
+  BUILD_ROOT="$build" bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
+fi
+
+step "all tests passed"
