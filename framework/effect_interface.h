@@ -85,6 +85,8 @@ public:
 protected:
     EffectInterface() = default;
     ~EffectInterface() = default;
+    template <class T>
+    friend T* destroyObject(T* self, int32_t flags) noexcept;
     EffectInterface(const EffectInterface&) = delete;
     EffectInterface& operator=(const EffectInterface&) = delete;
 };

@@ -57,6 +57,8 @@ public:
 
 protected:
     ~Parameter() = default;
+    template <class T>
+    friend T* destroyObject(T* self, int32_t flags) noexcept;
 
     std::string name_;  // display name, behind name()
 };
