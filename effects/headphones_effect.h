@@ -1,0 +1,81 @@
+#pragma once
+// HeadphonesEffect: the room reverb for headphones as an effect of the framework. It owns
+// the reverb engine (delay memory included) and its four parameters by value, blends the
+// engine's reverberation with the dry input under "Virtual room", applies "Output gain"
+// with a level compensation, honours bypass, and offers jetAudio a stereo widening through
+// host commands.
+//
+// Formats: one or two input channels, two output channels, 4000 ... 192000 Hz.
+//
+// The object is large (over a megabyte) and is always created on the heap, e.g.
+// `new (std::nothrow) HeadphonesEffect()`. Its constructor may throw std::bad_alloc while
+// the parameters register themselves; whoever creates effects catches it. It is ended
+// through destroy(flags) like every object that hosts see.
+
+#include <cstdint>
+
+#include "engine/reverb_engine.h"
+#include "framework/block_effect.h"
+#include "framework/parameter.h"
+
+namespace corvane {
+
+class HeadphonesEffect final : public BlockEffect {
+public:
+    // Parameter indices, in construction order.
+    static constexpr int32_t kRoom = 0;
+    static constexpr int32_t kGain = 1;
+    static constexpr int32_t kWidthEnable = 2;
+    static constexpr int32_t kWidth = 3;
+
+    // Frames the engine runs per pass through the scratch buffers below.
+    static constexpr int32_t kChunkFrames = 256;
+
+    // Parameters, keys and capabilities registered; the engine set up for 44100 Hz.
+    HeadphonesEffect();
+    ~HeadphonesEffect() = default;
+
+    EffectInterface* CORVANE_SLOT_CALL destroy(int32_t flags) noexcept override;  // 0
+    // 41: sets the engine up again for the current rate (truncated to whole Hz) and clears
+    // the delay lines and filter states. Returns 1.
+    int32_t CORVANE_SLOT_CALL reset() noexcept override;
+    // 44: "jaud_set_200"/"jaud_get_200" write/read the width switch, "jaud_set_201"/
+    // "jaud_get_201" the width in percent. 1 for these keys, 0 (value untouched) otherwise.
+    int32_t CORVANE_SLOT_CALL command(const char* key, int32_t* value) noexcept override;
+    // 55: a new sample rate restarts the engine; returns reset().
+    int32_t CORVANE_SLOT_CALL onSampleRateChanged() noexcept override;
+    // 61: 4000 ... 192000 Hz; mono -> stereo; stereo -> stereo.
+    void CORVANE_SLOT_CALL describeCapabilities() noexcept override;
+    // 62: reads the parameters once, runs the engine over the whole run (unless bypassed),
+    // then blends dry and wet, applies gain and compensation, then the optional widening.
+    // A mono input feeds both ears. Writes exactly two output channels.
+    void CORVANE_SLOT_CALL processBlock(int64_t position, float** in, int32_t inStride,
+                                        float** out, int32_t outStride,
+                                        int32_t frames) noexcept override;
+
+    // Read-only view of the engine, for checks of its state.
+    const ReverbEngine& engineState() const noexcept { return engine; }
+
+private:
+    // One chunk of the run through the engine and the blend.
+    void processChunk(const float* const* in, int32_t inStride, float* const* out,
+                      int32_t outStride, int32_t frames, float room, float makeup,
+                      int32_t widthOn, float width, int32_t bypassed) noexcept;
+
+    // Members in their fixed order: the engine, then the parameters by index.
+    ReverbEngine engine{};
+    FloatParameter room{this, "Virtual room", 0.3f, 0.0f, 1.0f, 0.001f,
+                        kAbsentFloat, kAbsentFloat, 1, 1.0f};
+    FloatParameter gain{this, "Output gain", 1.0f, 0.0f, 2.0f, 0.00390625f,
+                        kAbsentFloat, kAbsentFloat, 3, 1.0f};
+    BoolParameter wydeEnable{this, "Width enable (jet-audio specific)"};
+    FloatParameter wyde{this, "Width (jet-audio specific)", 0.0f, 0.0f, 1.0f, 0.001f,
+                        kAbsentFloat, kAbsentFloat, 1, 1.0f};
+
+    // Interleaved stereo frames in and out of the engine, one chunk at a time. Part of the
+    // object so that processing never allocates and the audio thread's stack stays small.
+    float engineIn[2 * kChunkFrames];
+    float engineOut[2 * kChunkFrames];
+};
+
+}  // namespace corvane
