@@ -1,0 +1,173 @@
+#include "effects/headphones_effect.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "framework/abi.h"
+#include "framework/capability_record.h"
+
+namespace corvane {
+
+namespace {
+
+// Engine settings of this effect: input gain 8.0 (Q20), lines and taps at half their
+// 48000 Hz lengths (Q23).
+constexpr int32_t kEngineInputGain = 0x800000;
+constexpr int32_t kEngineLineScale = 0x400000;
+constexpr int32_t kEngineTapScale = 0x400000;
+
+// Share of the side signal added to each ear at full width.
+constexpr float kWidthShare = 0.4f;
+
+float* advanced(float* p, int32_t frames, int32_t stride) {
+    return p + static_cast<std::ptrdiff_t>(frames) * stride;
+}
+
+}  // namespace
+
+HeadphonesEffect::HeadphonesEffect() {
+    room.flags = 0x1008;
+    gain.flags = 0x1004;
+    wydeEnable.flags = 0x2001;
+    wyde.flags = 0x1008;
+
+    registerParameterKey(&room, "room");
+    registerParameterKey(&gain, "gain");
+    registerParameterKey(&wydeEnable, "wyde_enable");
+    registerParameterKey(&wyde, "wyde");
+
+    describeCapabilities();
+    setChannelCount(0, 2);
+    setChannelCount(1, 2);
+    setSampleRate(44100.0f);
+    reset();
+}
+
+EffectInterface* HeadphonesEffect::destroy(int32_t flags) noexcept {
+    return destroyObject(this, flags);
+}
+
+int32_t HeadphonesEffect::reset() noexcept {
+    // Only rates the capability list accepts get here (3999.0 ... 192001.0); the guard keeps
+    // the conversion defined for anything else.
+    const float rateHz = getSampleRate();
+    const int rate = (rateHz > -2147483648.0f && rateHz < 2147483648.0f)
+                         ? static_cast<int>(rateHz)
+                         : 0;
+    if (reverbInit(engine, rate) == 0) {
+        // The engine refuses a rate outside its limits and keeps the one it had. A reset
+        // still has to restart the tail from silence, so clear the filter states that
+        // reverbInit would have cleared; reverbLayout below clears the lines.
+        engine.hpInPrev = 0;
+        engine.hpOutPrev = 0;
+        engine.lpOutPrev = 0;
+    }
+    engine.inputGain = kEngineInputGain;
+    engine.lineScale = kEngineLineScale;
+    engine.tapScale = kEngineTapScale;
+    return reverbLayout(engine);
+}
+
+int32_t HeadphonesEffect::command(const char* key, int32_t* value) noexcept {
+    if (key == nullptr || value == nullptr) return 0;
+    if (std::strcmp(key, "jaud_set_200") == 0) {
+        wydeEnable.setIntValue(*value);
+        return 1;
+    }
+    if (std::strcmp(key, "jaud_get_200") == 0) {
+        *value = wydeEnable.intValue();
+        return 1;
+    }
+    if (std::strcmp(key, "jaud_set_201") == 0) {
+        wyde.setValue(static_cast<float>(static_cast<double>(*value) * 0.01));
+        return 1;
+    }
+    if (std::strcmp(key, "jaud_get_201") == 0) {
+        // The parameter clamps to 0 ... 1, so the percentage always fits.
+        *value = static_cast<int32_t>(std::floor(static_cast<double>(wyde.value()) * 100.0 + 0.5));
+        return 1;
+    }
+    return 0;
+}
+
+int32_t HeadphonesEffect::onSampleRateChanged() noexcept { return reset(); }
+
+void HeadphonesEffect::describeCapabilities() noexcept {
+    addCapability(CapabilityKind::SampleRateRange, 0, 0, 4000.0f, 192000.0f);
+    addCapability(CapabilityKind::MainChannels | CapabilityKind::PreferredForOutput, 1, 2, 0.0f,
+                  0.0f);
+    addCapability(CapabilityKind::MainChannels | CapabilityKind::PreferredForInput |
+                      CapabilityKind::PreferredForOutput,
+                  2, 2, 0.0f, 0.0f);
+}
+
+void HeadphonesEffect::processBlock(int64_t, float** in, int32_t inStride, float** out,
+                                    int32_t outStride, int32_t frames) noexcept {
+    // Every value another thread may change is read once, here, for the whole run.
+    const int32_t inputs = getChannelCount(0);
+    const float r = room.value();
+    const float makeup =
+        static_cast<float>(static_cast<double>(gain.value()) * (1.0 - static_cast<double>(r) * 0.4));
+    const float width = wyde.value();
+    const int32_t widthOn = wydeEnable.intValue();
+    const int32_t bypassed = getBypass();
+
+    // A mono input feeds both ears from the same samples.
+    const float* source[2] = {in[0], inputs == 1 ? in[0] : in[1]};
+    float* sink[2] = {out[0], out[1]};
+    for (int32_t done = 0; done < frames;) {
+        const int32_t n = frames - done < kChunkFrames ? frames - done : kChunkFrames;
+        processChunk(source, inStride, sink, outStride, n, r, makeup, widthOn, width, bypassed);
+        for (const float*& p : source) p += static_cast<std::ptrdiff_t>(n) * inStride;
+        for (float*& p : sink) p = advanced(p, n, outStride);
+        done += n;
+    }
+
+    // processEvents continues the next run from these pointers.
+    if (frames > 0) {
+        const int32_t valid = inputChannelsForProcessing();
+        for (int32_t k = 0; k < valid; ++k) in[k] = advanced(in[k], frames, inStride);
+        out[0] = advanced(out[0], frames, outStride);
+        out[1] = advanced(out[1], frames, outStride);
+    }
+}
+
+void HeadphonesEffect::processChunk(const float* const* in, int32_t inStride, float* const* out,
+                                    int32_t outStride, int32_t frames, float r, float makeup,
+                                    int32_t widthOn, float width, int32_t bypassed) noexcept {
+    // Gather first: the host may pass the same buffer for input and output.
+    const float* inL = in[0];
+    const float* inR = in[1];
+    for (int32_t i = 0; i < frames; ++i) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * inStride;
+        engineIn[2 * i] = inL[at];
+        engineIn[2 * i + 1] = inR[at];
+    }
+
+    // Bypass replaces only the engine: the wet signal is then the dry input itself.
+    const float* wet = engineIn;
+    if (bypassed == 0) {
+        reverbProcess(engine, engineIn, engineOut, frames);
+        wet = engineOut;
+    }
+
+    float* outL = out[0];
+    float* outR = out[1];
+    for (int32_t i = 0; i < frames; ++i) {
+        const float dryL = engineIn[2 * i];
+        const float dryR = engineIn[2 * i + 1];
+        float left = (dryL + (wet[2 * i] - dryL) * r) * makeup;
+        float right = (dryR + (wet[2 * i + 1] - dryR) * r) * makeup;
+        if (widthOn != 0) {
+            const float side = (left - right) * width * kWidthShare;
+            left = left + side;
+            right = right - side;
+        }
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * outStride;
+        outL[at] = left;
+        outR[at] = right;
+    }
+}
+
+}  // namespace corvane
