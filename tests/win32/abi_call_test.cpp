@@ -22,7 +22,8 @@ class Probe {
   virtual float scaled(float x) { return x * static_cast<float>(base_); }  // slot 2
 
   // Slot 3: where a 16-byte-aligned local ended up (mod 16). Entered on a misaligned stack it is
-  // only 0 if the function realigned its own stack (-mstackrealign).
+  // only 0 if the function realigned its own stack (-mstackrealign, which mingw's GCC also
+  // implies with SSE; -mno-stackrealign makes this fail).
   virtual std::uint32_t alignedLocalOffset() {
     alignas(16) volatile float scratch[4] = {1.0f, 2.0f, 3.0f, 4.0f};
     std::uintptr_t address = reinterpret_cast<std::uintptr_t>(&scratch[0]);
