@@ -16,7 +16,7 @@ step "native build"
 cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build/native" -j "$jobs"
 step "native tests"
-ctest --test-dir "$build/native" -j "$jobs" --output-on-failure
+ctest --test-dir "$build/native" -j "$jobs" --timeout 900 --output-on-failure
 
 step "sanitizer build (address, undefined)"
 cmake -S "$root" -B "$build/sanitize" -DCMAKE_BUILD_TYPE=Debug \
@@ -24,7 +24,7 @@ cmake -S "$root" -B "$build/sanitize" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined" >/dev/null
 cmake --build "$build/sanitize" -j "$jobs"
 step "sanitizer tests"
-ctest --test-dir "$build/sanitize" -j "$jobs" --output-on-failure
+ctest --test-dir "$build/sanitize" -j "$jobs" --timeout 900 --output-on-failure
 
 step "windows i686 build"
 cmake -S "$root" -B "$build/win32" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -32,7 +32,7 @@ cmake -S "$root" -B "$build/win32" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build/win32" -j "$jobs"
 step "windows tests under wine"
 bash "$root/scripts/wine-prefix.sh" "$build/win32/wineprefix"
-ctest --test-dir "$build/win32" -j "$jobs" --output-on-failure
+ctest --test-dir "$build/win32" -j "$jobs" --timeout 900 --output-on-failure
 
 if [ -f "$root/scripts/fuzz.sh" ]; then
   step "fuzzing the property-script parser for ${fuzz_seconds}s"
