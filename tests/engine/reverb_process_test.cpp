@@ -16,11 +16,22 @@ using Process = void (*)(ReverbEngine&, const float*, float*, int);
 
 struct Implementation {
     const char* name;
+    ReverbPath path;  // the path it runs, for skipping those this processor lacks
     Process process;
+    friend void PrintTo(const Implementation& i, std::ostream* os) { *os << i.name; }
 };
+
+template <ReverbPath path>
+void processThrough(ReverbEngine& e, const float* in, float* out, int frames) {
+    reverbProcessWith(path, e, in, out, frames);
+}
 
 class ReverbProcessTest : public ::testing::TestWithParam<Implementation> {
 protected:
+    void SetUp() override {
+        if (!reverbPathAvailable(GetParam().path)) GTEST_SKIP() << "processor lacks this path";
+    }
+
     // Runs `in` (interleaved stereo) through the engine in calls of `callFrames` frames.
     std::vector<float> run(ReverbEngine& e, const std::vector<float>& in, int callFrames) {
         std::vector<float> out(in.size(), 123.0f);
@@ -155,8 +166,13 @@ TEST_P(ReverbProcessTest, InPlaceAndZeroFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, ReverbProcessTest,
-                         ::testing::Values(Implementation{"Reference", reverbProcessReference},
-                                           Implementation{"Default", reverbProcess}),
+                         ::testing::Values(
+                             Implementation{"Reference", ReverbPath::Reference, reverbProcessReference},
+                             Implementation{"Default", ReverbPath::Reference, reverbProcess},
+                             Implementation{"Scalar", ReverbPath::Scalar, processThrough<ReverbPath::Scalar>},
+                             Implementation{"Sse2", ReverbPath::Sse2, processThrough<ReverbPath::Sse2>},
+                             Implementation{"Sse41", ReverbPath::Sse41, processThrough<ReverbPath::Sse41>},
+                             Implementation{"Avx2", ReverbPath::Avx2, processThrough<ReverbPath::Avx2>}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
