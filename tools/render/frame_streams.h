@@ -1,0 +1,75 @@
+#pragma once
+// Where the render loop gets its interleaved frames from and where it puts them: a sound
+// file, or memory for the built-in demo.
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace corvane::render {
+
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+    virtual int32_t channels() const = 0;
+    // Reads up to `frames` interleaved frames: the number read, 0 at the end, -1 on error.
+    virtual int64_t read(float* interleaved, int64_t frames) = 0;
+};
+
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    // Writes interleaved stereo frames; false on error.
+    virtual bool write(const float* interleaved, int64_t frames) = 0;
+};
+
+class SoundFileSource final : public FrameSource {
+public:
+    SoundFileSource(SNDFILE* file, int32_t channels) : file_(file), channels_(channels) {}
+    int32_t channels() const override { return channels_; }
+    int64_t read(float* interleaved, int64_t frames) override {
+        const sf_count_t count = sf_readf_float(file_, interleaved, frames);
+        if (count == 0 && sf_error(file_) != SF_ERR_NO_ERROR) return -1;
+        return count;
+    }
+
+private:
+    SNDFILE* file_;
+    int32_t channels_;
+};
+
+class MemorySource final : public FrameSource {
+public:
+    MemorySource(const std::vector<float>& samples, int32_t channels)
+        : samples_(samples), channels_(channels) {}
+    int32_t channels() const override { return channels_; }
+    int64_t read(float* interleaved, int64_t frames) override {
+        const int64_t total = static_cast<int64_t>(samples_.size()) / channels_;
+        const int64_t count = std::min(frames, total - next_);
+        std::memcpy(interleaved, samples_.data() + next_ * channels_,
+                    static_cast<size_t>(count * channels_) * sizeof(float));
+        next_ += count;
+        return count;
+    }
+
+private:
+    const std::vector<float>& samples_;
+    int32_t channels_;
+    int64_t next_ = 0;
+};
+
+class SoundFileSink final : public FrameSink {
+public:
+    explicit SoundFileSink(SNDFILE* file) : file_(file) {}
+    bool write(const float* interleaved, int64_t frames) override {
+        return sf_writef_float(file_, interleaved, frames) == frames;
+    }
+
+private:
+    SNDFILE* file_;
+};
+
+}  // namespace corvane::render
