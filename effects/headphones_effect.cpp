@@ -20,6 +20,12 @@ constexpr int32_t kEngineTapScale = 0x400000;
 // Share of the side signal added to each ear at full width.
 constexpr float kWidthShare = 0.4f;
 
+// Two channels stored as consecutive interleaved stereo frames, the layout of the scratch
+// buffers, so a chunk moves with one copy.
+bool isInterleavedPair(const float* left, const float* right, int32_t stride) {
+    return stride == 2 && right == left + 1;
+}
+
 float* advanced(float* p, int32_t frames, int32_t stride) {
     return p + static_cast<std::ptrdiff_t>(frames) * stride;
 }
@@ -136,13 +142,17 @@ void HeadphonesEffect::processBlock(int64_t, float** in, int32_t inStride, float
 void HeadphonesEffect::processChunk(const float* const* in, int32_t inStride, float* const* out,
                                     int32_t outStride, int32_t frames, float r, float makeup,
                                     int32_t widthOn, float width, int32_t bypassed) noexcept {
-    // Gather first: the host may pass the same buffer for input and output.
-    const float* inL = in[0];
-    const float* inR = in[1];
-    for (int32_t i = 0; i < frames; ++i) {
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * inStride;
-        engineIn[2 * i] = inL[at];
-        engineIn[2 * i + 1] = inR[at];
+    const size_t samples = 2 * static_cast<size_t>(frames);
+
+    // Gather the whole chunk first: the host may pass the same buffer for input and output.
+    if (isInterleavedPair(in[0], in[1], inStride)) {
+        std::memcpy(engineIn, in[0], samples * sizeof(float));
+    } else {
+        for (int32_t i = 0; i < frames; ++i) {
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * inStride;
+            engineIn[2 * i] = in[0][at];
+            engineIn[2 * i + 1] = in[1][at];
+        }
     }
 
     // Bypass replaces only the engine: the wet signal is then the dry input itself.
@@ -152,21 +162,30 @@ void HeadphonesEffect::processChunk(const float* const* in, int32_t inStride, fl
         wet = engineOut;
     }
 
-    float* outL = out[0];
-    float* outR = out[1];
-    for (int32_t i = 0; i < frames; ++i) {
-        const float dryL = engineIn[2 * i];
-        const float dryR = engineIn[2 * i + 1];
-        float left = (dryL + (wet[2 * i] - dryL) * r) * makeup;
-        float right = (dryR + (wet[2 * i + 1] - dryR) * r) * makeup;
-        if (widthOn != 0) {
-            const float side = (left - right) * width * kWidthShare;
-            left = left + side;
-            right = right - side;
+    // Blend, gain and compensation: the same expression for both ears, sample by sample, so
+    // the interleaved loop vectorizes without changing a single result. Written over
+    // engineOut, which each sample reads before it is overwritten.
+    float* mixed = engineOut;
+    for (size_t j = 0; j < samples; ++j) {
+        const float dry = engineIn[j];
+        mixed[j] = (dry + (wet[j] - dry) * r) * makeup;
+    }
+    if (widthOn != 0) {
+        for (int32_t i = 0; i < frames; ++i) {
+            const float side = (mixed[2 * i] - mixed[2 * i + 1]) * width * kWidthShare;
+            mixed[2 * i] = mixed[2 * i] + side;
+            mixed[2 * i + 1] = mixed[2 * i + 1] - side;
         }
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * outStride;
-        outL[at] = left;
-        outR[at] = right;
+    }
+
+    if (isInterleavedPair(out[0], out[1], outStride)) {
+        std::memcpy(out[0], mixed, samples * sizeof(float));
+    } else {
+        for (int32_t i = 0; i < frames; ++i) {
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * outStride;
+            out[0][at] = mixed[2 * i];
+            out[1][at] = mixed[2 * i + 1];
+        }
     }
 }
 

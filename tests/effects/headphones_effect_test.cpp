@@ -294,6 +294,16 @@ TEST(HeadphonesEffect, EqualsPerFrameFormulation) {
             interleaved[2 * f + 1] = right[f];
         }
         EXPECT_TRUE(sameBits(interleaved, expected));
+
+        // Interleaved stereo processed in place.
+        if (c.channels == 2) {
+            EffectPtr inPlace = makeHostEffect(static_cast<float>(c.rate), 2);
+            applySettings(*inPlace, c.settings);
+            std::vector<float> buffer = in;
+            float* ptrs[2] = {buffer.data(), buffer.data() + 1};
+            ASSERT_EQ(inPlace->processEvents(0, ptrs, 2, ptrs, 2, nullptr, frames), 1);
+            EXPECT_TRUE(sameBits(buffer, expected));
+        }
     }
 }
 
