@@ -1,0 +1,180 @@
+#include "tests/render/render_test_support.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace corvane::render_test {
+namespace {
+
+fs::path makeTemporaryFolder(const char* prefix) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "cannot create a temporary folder from " << pattern;
+        return {};
+    }
+    return pattern;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+ToolRun runTool(const std::vector<std::string>& arguments, const RunSettings& settings) {
+    ToolRun run;
+    const fs::path captures = makeTemporaryFolder("corvane-render-capture-");
+    const std::string outPath = (captures / "stdout").string();
+    const std::string errPath = (captures / "stderr").string();
+    const std::string folder = settings.workingFolder.string();
+
+    // Everything the child needs is prepared before fork.
+    std::vector<std::string> words{CORVANE_RENDER_TOOL};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0) ::_exit(126);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        if (settings.fileSizeLimit > 0) {
+            // Ignored so that the limit shows as a write error rather than a kill.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{settings.fileSizeLimit, settings.fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return run;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = readText(outPath);
+    run.err = readText(errPath);
+    std::error_code ignored;
+    fs::remove_all(captures, ignored);
+    return run;
+}
+
+ScratchFolder::ScratchFolder() : path_(makeTemporaryFolder("corvane-render-test-")) {}
+
+ScratchFolder::~ScratchFolder() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+std::set<std::string> ScratchFolder::names(const std::string& subfolder) const {
+    std::set<std::string> result;
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path_ / subfolder, ignored))
+        result.insert(entry.path().filename().string());
+    return result;
+}
+
+void writeSound(const std::string& path, const Sound& sound) {
+    SF_INFO info{};
+    info.samplerate = sound.rate;
+    info.channels = sound.channels;
+    info.format = sound.format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot write " << path << ": " << sf_strerror(nullptr);
+        return;
+    }
+    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    const sf_count_t frames = sound.frames();
+    EXPECT_EQ(sf_writef_float(file, sound.samples.data(), frames), frames) << path;
+    sf_close(file);
+}
+
+Sound readSound(const std::string& path) {
+    Sound sound;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot read " << path << ": " << sf_strerror(nullptr);
+        return sound;
+    }
+    sound.format = info.format;
+    sound.rate = info.samplerate;
+    sound.channels = info.channels;
+    sound.samples.resize(static_cast<size_t>(info.frames * info.channels));
+    EXPECT_EQ(sf_readf_float(file, sound.samples.data(), info.frames), info.frames) << path;
+    sf_close(file);
+    return sound;
+}
+
+std::vector<int16_t> readShorts(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot read " << path << ": " << sf_strerror(nullptr);
+        return {};
+    }
+    std::vector<int16_t> samples(static_cast<size_t>(info.frames * info.channels));
+    EXPECT_EQ(sf_readf_short(file, samples.data(), info.frames), info.frames) << path;
+    sf_close(file);
+    return samples;
+}
+
+std::string fileBytes(const std::string& path) { return readText(path); }
+
+std::vector<float> testSignal(int64_t frames, int channels, uint32_t seed, bool quantize16) {
+    std::vector<float> samples(static_cast<size_t>(frames * channels));
+    uint32_t state = seed * 2654435761u + 1u;
+    auto noise = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<int32_t>(state)) / 2147483648.0f;
+    };
+    for (int64_t frame = 0; frame < frames; ++frame) {
+        // Noise bursts of 0.1 s every 0.25 s (at 44100 Hz), clicks in between.
+        const int64_t phase = frame % 11025;
+        for (int channel = 0; channel < channels; ++channel) {
+            float x = phase < 4410 ? 0.4f * noise() : 0.0f;
+            if (phase == 7000 + 50 * channel) x = 0.8f;
+            if (quantize16) x = std::nearbyint(x * 32768.0f) / 32768.0f;
+            samples[static_cast<size_t>(frame * channels + channel)] = x;
+        }
+    }
+    return samples;
+}
+
+Sound makeSound(int format, int rate, int channels, double seconds, uint32_t seed) {
+    Sound sound;
+    sound.format = format;
+    sound.rate = rate;
+    sound.channels = channels;
+    const bool floats = (format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT ||
+                        (format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE;
+    sound.samples = testSignal(static_cast<int64_t>(seconds * rate), channels, seed, !floats);
+    return sound;
+}
+
+}  // namespace corvane::render_test

@@ -1,0 +1,77 @@
+#pragma once
+// Support for the render tool's tests: running the built tool as a separate program, a
+// scratch folder per test, and sound files written and read back through libsndfile.
+
+#include <sndfile.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace corvane::render_test {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int exitCode = -1;  // 128 + signal number when the tool was killed
+    std::string out;    // what it wrote to stdout
+    std::string err;    // what it wrote to stderr
+};
+
+struct RunSettings {
+    fs::path workingFolder = {};   // empty: the test's own
+    uint64_t fileSizeLimit = 0;    // bytes per file (RLIMIT_FSIZE); 0: none
+};
+
+// Runs the render tool with `arguments` (stdin from /dev/null, stdout and stderr captured).
+ToolRun runTool(const std::vector<std::string>& arguments, const RunSettings& settings = {});
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    // Names of the entries (hidden ones included) of the folder or one of its subfolders.
+    std::set<std::string> names(const std::string& subfolder = "") const;
+
+private:
+    fs::path path_;
+};
+
+struct Sound {
+    int format = 0;  // libsndfile format word; 0 when a file could not be read
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;  // interleaved, full scale +-1.0
+
+    int64_t frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
+};
+
+// Writes with libsndfile's clipping on, so that a sample of k / 32768 becomes the 16-bit
+// integer k exactly. Reports a test failure when the file cannot be written.
+void writeSound(const std::string& path, const Sound& sound);
+
+// Reads a whole file as floats; format 0 (and a test failure) when it cannot be read.
+Sound readSound(const std::string& path);
+
+// Reads a whole file as 16-bit integers.
+std::vector<int16_t> readShorts(const std::string& path);
+
+// The file's bytes, for checking that it did not change.
+std::string fileBytes(const std::string& path);
+
+// A fixed-seed test signal of noise bursts and clicks, peak below full scale; with
+// `quantize16` every sample is a multiple of 1 / 32768.
+std::vector<float> testSignal(int64_t frames, int channels, uint32_t seed, bool quantize16);
+
+// `channels` channels of `seconds` of the test signal.
+Sound makeSound(int format, int rate, int channels, double seconds, uint32_t seed = 1);
+
+}  // namespace corvane::render_test
