@@ -217,7 +217,10 @@ testing::AssertionResult preservesCallerState(const CallReport& r) {
                   static_cast<int>(r.espAfter - r.espAtCall()), 4 * r.argCount);
     faults += line;
   }
-  if (r.mxcsrAfter != r.mxcsrBefore) {
+  // Bits 0-5 of MXCSR are sticky exception flags: any inexact float operation may raise
+  // them and the calling convention leaves them to the callee. The control bits must survive.
+  constexpr std::uint32_t kMxcsrStatusFlags = 0x3Fu;
+  if ((r.mxcsrAfter & ~kMxcsrStatusFlags) != (r.mxcsrBefore & ~kMxcsrStatusFlags)) {
     std::snprintf(line, sizeof line, " MXCSR %08x became %08x;", r.mxcsrBefore, r.mxcsrAfter);
     faults += line;
   }
