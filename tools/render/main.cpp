@@ -153,13 +153,20 @@ int renderFile(EffectInterface& effect, const RenderOptions& options) {
         std::fprintf(stderr, "%s: note: %s\n", kToolName, format.note.c_str());
 
     SoundFileSource source(input.handle(), info.channels);
+    // libsndfile reports SF_COUNT_MAX when it cannot know the length (a pipe, say).
+    const bool lengthKnown = info.frames > 0 && info.frames != SF_COUNT_MAX;
+    char length[32] = "unknown length";
+    if (lengthKnown)
+        std::snprintf(length, sizeof length, "%.1f s",
+                      static_cast<double>(info.frames) / info.samplerate);
     char description[256];
-    std::snprintf(description, sizeof description, " (%.1f s, %d Hz %s, %s)",
-                  static_cast<double>(info.frames) / info.samplerate, info.samplerate,
-                  channelsText(info.channels).c_str(), describeFormat(info.format).c_str());
+    std::snprintf(description, sizeof description, " (%s, %d Hz %s, %s)", length,
+                  info.samplerate, channelsText(info.channels).c_str(),
+                  describeFormat(info.format).c_str());
     return renderPlan(effect,
                       RenderPlan{&source, options.input, options.input + description,
-                                 info.frames, info.samplerate, outputPath, format.format},
+                                 lengthKnown ? info.frames : 0, info.samplerate, outputPath,
+                                 format.format},
                       options);
 }
 
