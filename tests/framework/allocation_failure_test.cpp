@@ -25,7 +25,14 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
-// The library's operator delete frees with std::free, which matches the malloc above.
+void* operator new[](std::size_t size) { return operator new(size); }
+
+// Replaced together with operator new so that every form frees what the malloc above gave
+// (AddressSanitizer checks that the pair matches).
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace corvane {
 namespace {
