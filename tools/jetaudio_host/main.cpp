@@ -1,0 +1,121 @@
+// jetaudio_host: a stand-in for the jetAudio player. It loads the plug-in DLL, creates the
+// plug-in through JPluginCreate and plays a 16-bit WAV file through it by slot position only,
+// writing the rendered samples as a 16-bit WAV file.
+//
+//   jetaudio_host [--dll <path>] [--set <number>=<value>]... [--partial-tail]
+//                 [--report <file>] <input.wav> <output.wav>
+//
+//   --dll           the plug-in (default: corvane_headphones.dll beside this program)
+//   --set           setParameter(number, value) before the format is set, e.g. --set 201=60
+//   --partial-tail  hand every block over with a partial frame after it and check that it
+//                   stays untouched
+//   --report        write what the plug-in said (information texts, parameters 200 and 201
+//                   at start and end) as key=value lines
+//
+// Exit status: 0 rendered, 1 a check or the plug-in failed, 2 wrong usage or unreadable files.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/jetaudio_host/host_render.h"
+#include "tools/jetaudio_host/jetaudio_client.h"
+#include "tools/jetaudio_host/wav_file.h"
+
+namespace {
+
+using namespace corvane::jetaudio_host;
+
+std::string besideThisProgram(const char* name) {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, length);
+    folder.erase(folder.find_last_of("\\/") + 1);
+    return folder + name;
+}
+
+int usage(const char* why) {
+    std::fprintf(stderr,
+                 "jetaudio_host: %s\nusage: jetaudio_host [--dll <path>] [--set <n>=<v>]... "
+                 "[--partial-tail] [--report <file>] <input.wav> <output.wav>\n",
+                 why);
+    return 2;
+}
+
+bool parseSetting(const std::string& text, std::pair<int32_t, int32_t>* setting) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) return false;
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + equals) return false;
+    const long value = std::strtol(text.c_str() + equals + 1, &end, 10);
+    if (*end != '\0') return false;
+    *setting = {static_cast<int32_t>(number), static_cast<int32_t>(value)};
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dll = besideThisProgram("corvane_headphones.dll");
+    std::string reportPath, input, output;
+    RenderOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--dll" && i + 1 < argc) {
+            dll = argv[++i];
+        } else if (arg == "--set" && i + 1 < argc) {
+            std::pair<int32_t, int32_t> setting;
+            if (!parseSetting(argv[++i], &setting)) return usage("--set wants <number>=<value>");
+            options.parameters.push_back(setting);
+        } else if (arg == "--partial-tail") {
+            options.partialTail = true;
+        } else if (arg == "--report" && i + 1 < argc) {
+            reportPath = argv[++i];
+        } else if (!arg.empty() && arg[0] == '-') {
+            return usage(("unknown option " + arg).c_str());
+        } else if (input.empty()) {
+            input = arg;
+        } else if (output.empty()) {
+            output = arg;
+        } else {
+            return usage("too many files");
+        }
+    }
+    if (output.empty()) return usage("an input and an output file are needed");
+
+    std::string error;
+    WavFile wav;
+    if (!readWav(input, &wav, &error)) {
+        std::fprintf(stderr, "jetaudio_host: %s\n", error.c_str());
+        return 2;
+    }
+    JetAudioClient client;
+    if (!client.load(dll, &error)) {
+        std::fprintf(stderr, "jetaudio_host: %s\n", error.c_str());
+        return 1;
+    }
+    RenderReport report;
+    const bool rendered = renderThroughPlugin(client, wav, options, &report);
+    if (!reportPath.empty()) {
+        const std::string text = formatReport(report);
+        std::FILE* file = std::fopen(reportPath.c_str(), "wb");
+        if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+            std::fprintf(stderr, "jetaudio_host: cannot write %s\n", reportPath.c_str());
+            if (file) std::fclose(file);
+            return 2;
+        }
+        std::fclose(file);
+    }
+    if (!rendered) {
+        std::fprintf(stderr, "jetaudio_host: %s\n", report.failure.c_str());
+        return 1;
+    }
+    if (!writeWav(output, wav, &error)) {
+        std::fprintf(stderr, "jetaudio_host: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
