@@ -28,9 +28,9 @@ int minLineLength(const ReverbEngine& e) {
         if (!inLine(e.tapPosL[j], ReverbLine::FirstComb + j)) return 0;
         if (!inLine(e.tapPosR[j], ReverbLine::FirstComb + j)) return 0;
     }
-    // A block touches positions from writePos[0] - (frames - 1) up to readPos[8]; they must
-    // name distinct cells.
-    if (int64_t{e.readPos[kReverbLines - 1]} - e.writePos[0] + kBlockFrames > kReverbRingCells)
+    // A block touches positions from writePos[0] - (frames - 1) up to readPos[8], and its
+    // vector loads one cell more; they must name distinct cells.
+    if (int64_t{e.readPos[kReverbLines - 1]} - e.writePos[0] + kMaxBlockFrames + 1 >= kReverbRingCells)
         return 0;
     return static_cast<int>(shortest);
 }

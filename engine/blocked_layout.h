@@ -1,12 +1,12 @@
 #pragma once
-// When the stage-blocked paths may run an engine, and how many frames one block holds.
+// When the stage-blocked paths may run an engine.
 
 #include "engine/reverb_engine.h"
 
 namespace corvane::blocked {
 
-// Frames per block: the size of the scratch arrays the blocked paths keep on the stack.
-inline constexpr int kBlockFrames = 512;
+// The most frames a stage-blocked path runs as one block (the widest register).
+inline constexpr int kMaxBlockFrames = 8;
 
 // The shortest line of the engine's layout when stage-blocked processing reproduces the
 // per-frame engine exactly, or 0 when it does not. reverbLayout always produces such a layout

@@ -1,7 +1,5 @@
 // The stage-blocked path with AVX2: eight frames per register.
 
-#include <algorithm>
-
 #include "engine/blocked_layout.h"
 #include "engine/blocked_paths.h"
 #include "engine/lanes_scalar.h"
@@ -15,24 +13,88 @@ namespace {
 
 struct Avx2Lanes {
     using V = __m256i;
+    using Coef = __m256i;
+    // A signal vector with its odd lanes moved into the even (multiplied) halves.
+    struct Signal {
+        __m256i v;
+        __m256i odd;
+    };
     static constexpr int kLanes = kAvx2Lanes;
+
+    REVERB_TARGET static Coef coef(int32_t c) { return _mm256_set1_epi32(c); }
     REVERB_TARGET static V load(const int32_t* p) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     }
     REVERB_TARGET static void store(int32_t* p, V v) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
     }
+    // From memory the odd lanes come from a second load one cell on (it reads one cell past
+    // the eight, whose value lands in an unused half); from a register, by a 64-bit shift.
+    REVERB_TARGET static Signal signalAt(const int32_t* p) { return {load(p), load(p + 1)}; }
+    REVERB_TARGET static Signal signalOf(V v) { return {v, _mm256_srli_epi64(v, 32)}; }
     REVERB_TARGET static V add(V a, V b) { return _mm256_add_epi32(a, b); }
-    // Per lane: low 32 bits of (a * coefficient + 2^(n-1)) >> n. Only those bits are kept,
-    // so logical 64-bit shifts serve; odd lanes are shifted into place from the left.
+
+    // Per lane: the low 32 bits of (a * c + 2^(n-1)) >> n; only those bits are kept, so the
+    // logical 64-bit shifts serve. Even lanes are shifted down into place, odd lanes up.
     template <int n>
-    REVERB_TARGET static V mul(V a, int32_t coefficient) {
-        const __m256i b = _mm256_set1_epi32(coefficient);
+    REVERB_TARGET static V mul(const Signal& a, Coef c) {
         const __m256i round = _mm256_set1_epi64x(int64_t{1} << (n - 1));
-        const __m256i even = _mm256_srli_epi64(_mm256_add_epi64(_mm256_mul_epi32(a, b), round), n);
+        const __m256i even = _mm256_srli_epi64(_mm256_add_epi64(_mm256_mul_epi32(a.v, c), round), n);
         const __m256i odd =
-            _mm256_slli_epi64(_mm256_add_epi64(_mm256_mul_epi32(_mm256_srli_epi64(a, 32), b), round), 32 - n);
+            _mm256_slli_epi64(_mm256_add_epi64(_mm256_mul_epi32(a.odd, c), round), 32 - n);
         return _mm256_blend_epi32(even, odd, 0xAA);
+    }
+
+    // Nearest integer with ties to even, lane by lane, exactly as fixed::nearestTiesToEven.
+    REVERB_TARGET static V nearestTiesToEven(__m256 v) {
+        const __m256i truncated = _mm256_cvttps_epi32(v);
+        const __m256 fraction = _mm256_sub_ps(v, _mm256_cvtepi32_ps(truncated));
+        const __m256i one = _mm256_set1_epi32(1);
+        const __m256 odd = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(truncated, one), one));
+        const __m256 half = _mm256_set1_ps(0.5f), minusHalf = _mm256_set1_ps(-0.5f);
+        const __m256 up = _mm256_or_ps(_mm256_cmp_ps(fraction, half, _CMP_GT_OQ),
+                                       _mm256_and_ps(_mm256_cmp_ps(fraction, half, _CMP_EQ_OQ), odd));
+        const __m256 down = _mm256_or_ps(_mm256_cmp_ps(fraction, minusHalf, _CMP_LT_OQ),
+                                         _mm256_and_ps(_mm256_cmp_ps(fraction, minusHalf, _CMP_EQ_OQ), odd));
+        __m256i t = _mm256_add_epi32(_mm256_sub_epi32(truncated, _mm256_castps_si256(up)),
+                                     _mm256_castps_si256(down));
+        const __m256 high = _mm256_cmp_ps(v, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ);
+        const __m256 low = _mm256_cmp_ps(v, _mm256_set1_ps(-2147483648.0f), _CMP_LE_OQ);
+        t = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(t),
+                                                 _mm256_castsi256_ps(_mm256_set1_epi32(INT32_MAX)), high));
+        t = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(t),
+                                                 _mm256_castsi256_ps(_mm256_set1_epi32(INT32_MIN)), low));
+        return _mm256_and_si256(t, _mm256_castps_si256(_mm256_cmp_ps(v, v, _CMP_ORD_Q)));
+    }
+
+    // Eight frames of interleaved input: (L + R) x 2^19 in double, rounded to float, then to
+    // the nearest integer; s = M23(x, g8) in frame order.
+    REVERB_TARGET static void inputSamples(const float* in, Coef g8, int32_t* s) {
+        const __m256 a = _mm256_loadu_ps(in);
+        const __m256 b = _mm256_loadu_ps(in + 8);
+        const __m256d scale = _mm256_set1_pd(524288.0);
+        // hadd pairs within 128-bit halves: frames 0, 2, 1, 3 and 4, 6, 5, 7.
+        const __m256d sumsA = _mm256_hadd_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(a)),
+                                             _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)));
+        const __m256d sumsB = _mm256_hadd_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(b)),
+                                             _mm256_cvtps_pd(_mm256_extractf128_ps(b, 1)));
+        const __m128 monoA = _mm256_cvtpd_ps(_mm256_mul_pd(sumsA, scale));
+        const __m128 monoB = _mm256_cvtpd_ps(_mm256_mul_pd(sumsB, scale));
+        const __m256 mixed = _mm256_insertf128_ps(_mm256_castps128_ps256(monoA), monoB, 1);
+        const __m256 ordered = _mm256_permutevar8x32_ps(mixed, _mm256_setr_epi32(0, 2, 1, 3, 4, 6, 5, 7));
+        store(s, mul<23>(signalOf(nearestTiesToEven(ordered)), g8));
+    }
+
+    // Q20 outputs in lane order (lane j = frame 7 - j) to eight interleaved float frames.
+    REVERB_TARGET static void outputFrames(V left, V right, float* out) {
+        const __m256 scale = _mm256_set1_ps(1.0f / 1048576.0f);
+        const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+        const __m256 l = _mm256_permutevar8x32_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(left), scale), reverse);
+        const __m256 r = _mm256_permutevar8x32_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(right), scale), reverse);
+        const __m256 low = _mm256_unpacklo_ps(l, r);   // frames 0, 1 and 4, 5
+        const __m256 high = _mm256_unpackhi_ps(l, r);  // frames 2, 3 and 6, 7
+        _mm256_storeu_ps(out, _mm256_permute2f128_ps(low, high, 0x20));
+        _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(low, high, 0x31));
     }
 };
 

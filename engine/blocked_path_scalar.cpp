@@ -1,7 +1,5 @@
 // The stage-blocked path one frame at a time: portable, any processor.
 
-#include <algorithm>
-
 #include "engine/blocked_layout.h"
 #include "engine/blocked_paths.h"
 #include "engine/lanes_scalar.h"

@@ -1,13 +1,12 @@
-// The stage-blocked path with SSE4.1: four frames per register, signed 32 x 32 -> 64 multiply.
-
-#include <algorithm>
+// The stage-blocked path with SSE4.1: four frames per register and the signed
+// 32 x 32 -> 64 multiply.
 
 #include "engine/blocked_layout.h"
 #include "engine/blocked_paths.h"
 #include "engine/lanes_scalar.h"
 
 #if defined(__i386__) || defined(__x86_64__)
-#include <immintrin.h>
+#include "engine/lanes_sse2.h"
 
 namespace corvane::blocked {
 namespace {
@@ -15,24 +14,30 @@ namespace {
 
 struct Sse41Lanes {
     using V = __m128i;
-    static constexpr int kLanes = kSseLanes;
-    REVERB_TARGET static V load(const int32_t* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    }
-    REVERB_TARGET static void store(int32_t* p, V v) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-    }
+    using Coef = __m128i;
+    using Signal = sse::Signal;
+    static constexpr int kLanes = 4;
+    REVERB_TARGET static Coef coef(int32_t c) { return _mm_set1_epi32(c); }
+    REVERB_TARGET static V load(const int32_t* p) { return sse::load(p); }
+    REVERB_TARGET static void store(int32_t* p, V v) { sse::store(p, v); }
+    REVERB_TARGET static Signal signalAt(const int32_t* p) { return sse::signalAt(p); }
+    REVERB_TARGET static Signal signalOf(V v) { return sse::signalOf(v); }
     REVERB_TARGET static V add(V a, V b) { return _mm_add_epi32(a, b); }
-    // Per lane: low 32 bits of (a * coefficient + 2^(n-1)) >> n. Only those bits are kept,
-    // so logical 64-bit shifts serve; odd lanes are shifted into place from the left.
+    // Per lane: the low 32 bits of (a * c + 2^(n-1)) >> n; only those bits are kept, so the
+    // logical 64-bit shifts serve.
     template <int n>
-    REVERB_TARGET static V mul(V a, int32_t coefficient) {
-        const __m128i b = _mm_set1_epi32(coefficient);
+    REVERB_TARGET static V mul(const Signal& a, Coef c) {
         const __m128i round = _mm_set1_epi64x(int64_t{1} << (n - 1));
-        const __m128i even = _mm_srli_epi64(_mm_add_epi64(_mm_mul_epi32(a, b), round), n);
-        const __m128i odd =
-            _mm_slli_epi64(_mm_add_epi64(_mm_mul_epi32(_mm_srli_epi64(a, 32), b), round), 32 - n);
+        __m128i even, odd;
+        sse::shiftedHalves<n>(_mm_add_epi64(_mm_mul_epi32(a.v, c), round),
+                              _mm_add_epi64(_mm_mul_epi32(a.odd, c), round), even, odd);
         return _mm_blend_epi16(even, odd, 0xCC);
+    }
+    REVERB_TARGET static void inputSamples(const float* in, Coef g8, int32_t* s) {
+        store(s, mul<23>(signalOf(sse::monoSamples(in)), g8));
+    }
+    REVERB_TARGET static void outputFrames(V left, V right, float* out) {
+        sse::outputFrames(left, right, out);
     }
 };
 

@@ -1,6 +1,14 @@
 #pragma once
-// Lane operations on one frame at a time: the scalar blocked path, and the frames left over
-// at the end of a run on the vector paths. Same interface as the vector lane types.
+// Lane operations on one frame at a time. The vector lane types of the SIMD paths offer the
+// same interface over 4 or 8 frames; the kernel (blocked_kernel.inc) is written against it.
+//
+//   V          frames' values, one per lane
+//   Coef       a coefficient prepared for mul
+//   Signal     an operand of mul (a vector type keeps its odd lanes ready as well)
+//   signalAt   a Signal loaded from ring or scratch memory
+//   signalOf   a Signal from a value in a register
+//   mul<n>     per lane: mulShift(signal, coefficient, n)
+//   inputSamples / outputFrames: the float conversions at the two ends of the network
 
 #include <cstdint>
 
@@ -10,12 +18,26 @@ namespace corvane::blocked {
 
 struct ScalarLanes {
     using V = int32_t;
+    using Coef = int32_t;
+    using Signal = int32_t;
     static constexpr int kLanes = 1;
+    static Coef coef(int32_t c) { return c; }
     static V load(const int32_t* p) { return *p; }
     static void store(int32_t* p, V v) { *p = v; }
+    static Signal signalAt(const int32_t* p) { return *p; }
+    static Signal signalOf(V v) { return v; }
     static V add(V a, V b) { return fixed::wrapAdd(a, b); }
     template <int n>
-    static V mul(V signal, int32_t coefficient) { return fixed::mulShift<n>(signal, coefficient); }
+    static V mul(Signal a, Coef c) { return fixed::mulShift<n>(a, c); }
+
+    // The input gain stage of step 1: s = M23(x, g8) for one frame.
+    static void inputSamples(const float* in, Coef g8, int32_t* s) {
+        *s = fixed::m23(fixed::monoInputSample(in[0], in[1]), g8);
+    }
+    static void outputFrames(V left, V right, float* out) {
+        out[0] = fixed::outputSample(left);
+        out[1] = fixed::outputSample(right);
+    }
 };
 
 }  // namespace corvane::blocked

@@ -1,0 +1,137 @@
+#pragma once
+// Four-frame lane type with SSE2 only, and the float conversions the SSE4.1 lane type shares.
+// Each function selects SSE2 itself, so this header needs no compiler flags; include it only
+// on x86.
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace corvane::blocked::sse {
+
+#define CORVANE_SSE2 __attribute__((target("sse2")))
+
+// A signal vector with its odd lanes moved into the even (multiplied) halves.
+struct Signal {
+    __m128i v;
+    __m128i odd;
+};
+
+CORVANE_SSE2 inline __m128i load(const int32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+CORVANE_SSE2 inline void store(int32_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+// From memory the odd lanes come from a second load one cell on (it reads one cell past the
+// four, whose value lands in an unused half); from a register, by a 64-bit shift.
+CORVANE_SSE2 inline Signal signalAt(const int32_t* p) { return {load(p), load(p + 1)}; }
+CORVANE_SSE2 inline Signal signalOf(__m128i v) { return {v, _mm_srli_epi64(v, 32)}; }
+
+// Even lanes: bits n ... n+31 of the 64-bit sums shifted down into the low halves; odd lanes:
+// shifted up into the high halves.
+template <int n>
+CORVANE_SSE2 inline void shiftedHalves(__m128i evenSum, __m128i oddSum, __m128i& even,
+                                       __m128i& odd) {
+    even = _mm_srli_epi64(evenSum, n);
+    odd = _mm_slli_epi64(oddSum, 32 - n);
+}
+
+// Nearest integer with ties to even, lane by lane, exactly as fixed::nearestTiesToEven:
+// truncation and the remaining fraction are exact in any rounding mode; out-of-range values
+// clamp, NaN gives 0.
+CORVANE_SSE2 inline __m128i nearestTiesToEven(__m128 v) {
+    const __m128i truncated = _mm_cvttps_epi32(v);
+    const __m128 fraction = _mm_sub_ps(v, _mm_cvtepi32_ps(truncated));
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128 odd = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(truncated, one), one));
+    const __m128 half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
+    const __m128 up = _mm_or_ps(_mm_cmpgt_ps(fraction, half),
+                                _mm_and_ps(_mm_cmpeq_ps(fraction, half), odd));
+    const __m128 down = _mm_or_ps(_mm_cmplt_ps(fraction, minusHalf),
+                                  _mm_and_ps(_mm_cmpeq_ps(fraction, minusHalf), odd));
+    // The masks are -1 where true.
+    __m128i t = _mm_add_epi32(_mm_sub_epi32(truncated, _mm_castps_si128(up)), _mm_castps_si128(down));
+    const __m128i high = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(2147483648.0f)));
+    const __m128i low = _mm_castps_si128(_mm_cmple_ps(v, _mm_set1_ps(-2147483648.0f)));
+    const __m128i ordered = _mm_castps_si128(_mm_cmpord_ps(v, v));
+    t = _mm_andnot_si128(_mm_or_si128(high, low), t);
+    t = _mm_or_si128(t, _mm_and_si128(high, _mm_set1_epi32(INT32_MAX)));
+    t = _mm_or_si128(t, _mm_and_si128(low, _mm_set1_epi32(INT32_MIN)));
+    return _mm_and_si128(t, ordered);
+}
+
+// Two frames (L, R, L, R) to their mono sums (L + R) x 2^19 in double, rounded to float, in
+// lanes 0 and 1.
+CORVANE_SSE2 inline __m128 monoPair(__m128 frames) {
+    const __m128d first = _mm_cvtps_pd(frames);
+    const __m128d second = _mm_cvtps_pd(_mm_movehl_ps(frames, frames));
+    const __m128d sums = _mm_add_pd(_mm_unpacklo_pd(first, second), _mm_unpackhi_pd(first, second));
+    return _mm_cvtpd_ps(_mm_mul_pd(sums, _mm_set1_pd(524288.0)));
+}
+
+// Four frames of interleaved input to their Q20 mono samples, in frame order.
+CORVANE_SSE2 inline __m128i monoSamples(const float* in) {
+    const __m128 a = monoPair(_mm_loadu_ps(in));
+    const __m128 b = monoPair(_mm_loadu_ps(in + 4));
+    return nearestTiesToEven(_mm_movelh_ps(a, b));
+}
+
+// Q20 outputs in lane order (lane j = frame 3 - j) to four interleaved float frames.
+CORVANE_SSE2 inline void outputFrames(__m128i left, __m128i right, float* out) {
+    const __m128 scale = _mm_set1_ps(1.0f / 1048576.0f);
+    __m128 l = _mm_mul_ps(_mm_cvtepi32_ps(left), scale);
+    __m128 r = _mm_mul_ps(_mm_cvtepi32_ps(right), scale);
+    l = _mm_shuffle_ps(l, l, _MM_SHUFFLE(0, 1, 2, 3));
+    r = _mm_shuffle_ps(r, r, _MM_SHUFFLE(0, 1, 2, 3));
+    _mm_storeu_ps(out, _mm_unpacklo_ps(l, r));
+    _mm_storeu_ps(out + 4, _mm_unpackhi_ps(l, r));
+}
+
+// The SSE2 lane type. SSE2 multiplies only unsigned 32 x 32 -> 64 bits; the signed product
+// differs by 2^32 x ((a < 0 ? b : 0) + (b < 0 ? a : 0)) modulo 2^64. As the result keeps bits
+// n ... n+31 (n <= 31), that correction is subtracted after the shift, times 2^(32-n).
+struct Sse2Lanes {
+    using V = __m128i;
+    using Signal = sse::Signal;
+    struct Coef {
+        __m128i value;
+        __m128i negative;  // all ones where the coefficient is negative
+    };
+    static constexpr int kLanes = 4;
+
+    CORVANE_SSE2 static Coef coef(int32_t c) {
+        return {_mm_set1_epi32(c), _mm_set1_epi32(c < 0 ? -1 : 0)};
+    }
+    CORVANE_SSE2 static V load(const int32_t* p) { return sse::load(p); }
+    CORVANE_SSE2 static void store(int32_t* p, V v) { sse::store(p, v); }
+    CORVANE_SSE2 static Signal signalAt(const int32_t* p) { return sse::signalAt(p); }
+    CORVANE_SSE2 static Signal signalOf(V v) { return sse::signalOf(v); }
+    CORVANE_SSE2 static V add(V a, V b) { return _mm_add_epi32(a, b); }
+
+    template <int n>
+    CORVANE_SSE2 static V mul(const Signal& a, const Coef& c) {
+        const __m128i round = _mm_set1_epi64x(int64_t{1} << (n - 1));
+        __m128i even, odd;
+        shiftedHalves<n>(_mm_add_epi64(_mm_mul_epu32(a.v, c.value), round),
+                         _mm_add_epi64(_mm_mul_epu32(a.odd, c.value), round), even, odd);
+        const __m128i low = _mm_set1_epi64x(0xFFFFFFFF);
+        const __m128i unsignedResult = _mm_or_si128(_mm_and_si128(even, low), _mm_andnot_si128(low, odd));
+        const __m128i correction = _mm_add_epi32(_mm_and_si128(_mm_srai_epi32(a.v, 31), c.value),
+                                                 _mm_and_si128(c.negative, a.v));
+        return _mm_sub_epi32(unsignedResult, _mm_slli_epi32(correction, 32 - n));
+    }
+
+    CORVANE_SSE2 static void inputSamples(const float* in, const Coef& g8, int32_t* s) {
+        store(s, mul<23>(signalOf(monoSamples(in)), g8));
+    }
+    CORVANE_SSE2 static void outputFrames(V left, V right, float* out) {
+        sse::outputFrames(left, right, out);
+    }
+};
+
+#undef CORVANE_SSE2
+
+}  // namespace corvane::blocked::sse
