@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Usage: bench.sh [benchmark options...]
+#
+# Speed figures, not tests. Builds Release natively and for Windows i686, then:
+#  1. runs corvane_bench natively (Google Benchmark);
+#  2. runs the i686 corvane_bench.exe under Wine in the build's private prefix;
+#  3. times the whole render tool against a plain sox copy of the same 300-second stereo
+#     32-bit float WAV at 48000 Hz with hyperfine, and prints the ratio.
+# Options (e.g. --benchmark_filter=Engine, --benchmark_min_time=0.2) go to both benchmark
+# programs. Builds go to $BUILD_ROOT/bench-native and $BUILD_ROOT/bench-win32 (BUILD_ROOT
+# defaults to build/), or to BENCH_NATIVE_BUILD and BENCH_WIN32_BUILD when set.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD_ROOT:-$root/build}
+native=${BENCH_NATIVE_BUILD:-$build/bench-native}
+win32=${BENCH_WIN32_BUILD:-$build/bench-win32}
+case $native in /*) ;; *) native=$PWD/$native ;; esac
+case $win32 in /*) ;; *) win32=$PWD/$win32 ;; esac
+jobs=$(nproc)
+
+bash "$root/scripts/bootstrap.sh"
+
+step() { printf '\n=== %s\n' "$*"; }
+
+step "native Release build"
+cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$native" -j "$jobs" --target corvane_bench corvane_render
+
+step "windows i686 Release build"
+cmake -S "$root" -B "$win32" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw.cmake" >/dev/null
+cmake --build "$win32" -j "$jobs" --target corvane_bench
+
+step "native benchmarks (x86-64)"
+"$native/bench/corvane_bench" "$@"
+
+step "windows i686 benchmarks under wine"
+bash "$root/scripts/wine-prefix.sh" "$win32/wineprefix"
+bash "$root/scripts/wine-run.sh" --prefix "$win32/wineprefix" "$win32/bin/corvane_bench.exe" "$@"
+
+step "whole render tool against a sox copy: 300 s, stereo, 32-bit float, 48000 Hz"
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+sox -n -r 48000 -c 2 -b 32 -e floating-point "$work/in.wav" synth 300 pinknoise
+render="$native/tools/corvane_render"
+hyperfine --warmup 1 --min-runs 5 --export-csv "$work/times.csv" \
+  -n corvane_render "'$render' --float -q '$work/in.wav' '$work/render.wav'" \
+  -n "sox copy" "sox '$work/in.wav' '$work/copy.wav'"
+# times.csv: command,mean,stddev,median,user,system,min,max (seconds)
+awk -F, '$1 == "corvane_render" { r = $2 } $1 == "sox copy" { s = $2 }
+  END {
+    if (r == "" || s == "" || s == 0) { print "bench: no timings read" > "/dev/stderr"; exit 1 }
+    printf "\ncorvane_render %.3f s, sox copy %.3f s: the render takes %.2f times as long as the copy\n", r, s, r / s
+  }' "$work/times.csv"
