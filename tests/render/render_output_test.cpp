@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <ostream>
 
-#include "effects/headphones_effect.h"
+#include "tests/render/effect_reference.h"
 #include "tests/render/render_test_support.h"
 
 namespace corvane::render_test {
@@ -21,45 +20,13 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// Settings for the effect run directly; unset ones keep the effect's defaults.
-struct EffectSettings {
-    std::optional<float> room = std::nullopt;
-    std::optional<float> gain = std::nullopt;
-    std::optional<float> width = std::nullopt;
-    bool widthEnable = false;
-    bool bypass = false;
-};
-
-// The input through the effect as a host would run it: one processEvents call for the
-// whole signal, interleaved buffers.
-std::vector<float> renderDirect(const Sound& input, const EffectSettings& settings) {
-    HeadphonesEffect* effect = new HeadphonesEffect();
-    if (settings.room) effect->setParameterValue(effect->findParameter("room"), *settings.room);
-    if (settings.gain) effect->setParameterValue(effect->findParameter("gain"), *settings.gain);
-    if (settings.width) effect->setParameterValue(effect->findParameter("wyde"), *settings.width);
-    effect->setParameterIntValue(effect->findParameter("wyde_enable"), settings.widthEnable);
-    effect->setBypass(settings.bypass);
-    effect->setSampleRate(static_cast<float>(input.rate));
-    effect->setChannelCount(0, input.channels);
-    effect->setChannelCount(1, 2);
-    effect->reset();
-    const int32_t frames = static_cast<int32_t>(input.frames());
-    effect->setMaxBlockSize(frames);
-    std::vector<float> in = input.samples;
-    std::vector<float> out(static_cast<size_t>(2 * frames));
-    float* const inChannels[2] = {in.data(), in.data() + (input.channels > 1 ? 1 : 0)};
-    float* const outChannels[2] = {out.data(), out.data() + 1};
-    effect->processEvents(0, inChannels, input.channels, outChannels, 2, nullptr, frames);
-    effect->destroy(1);
-    return out;
-}
-
 struct ReferenceCase {
     const char* name;
     int channels;
     std::vector<std::string> options;
     EffectSettings settings;
     bool optionsFirst = false;
+    double seconds = 1.0;
     friend std::ostream& operator<<(std::ostream& stream, const ReferenceCase& c) {
         return stream << c.name;
     }
@@ -72,7 +39,7 @@ class RenderMatchesEffect : public ::testing::TestWithParam<ReferenceCase> {};
 TEST_P(RenderMatchesEffect, FloatOutputEqualsTheEffectRunDirectly) {
     const ReferenceCase& c = GetParam();
     ScratchFolder folder;
-    const Sound input = makeSound(kWavFloat, 44100, c.channels, 1.0);
+    const Sound input = makeSound(kWavFloat, 44100, c.channels, c.seconds);
     writeSound(folder / "in.wav", input);
 
     std::vector<std::string> arguments;
@@ -102,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"mono", 1, {}, {}},
         ReferenceCase{"block_1", 2, {"--block", "1"}, {}},
         ReferenceCase{"block_17_mono", 1, {"--block", "17"}, {}},
-        ReferenceCase{"block_65536", 2, {"--block", "65536"}, {}}),
+        ReferenceCase{"block_65536", 2, {"--block", "65536"}, {}},
+        ReferenceCase{"several_file_chunks", 2, {"--block", "1000"}, {}, false, 4.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FormatCase {

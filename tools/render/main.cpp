@@ -108,6 +108,9 @@ int renderPlan(EffectInterface& effect, const RenderPlan& plan, const RenderOpti
                                           sf_strerror(output.handle()) + "; no output written");
         case RenderOutcome::Status::Stopped:
             return fail(kExitFailure, "interrupted; no output written");
+        case RenderOutcome::Status::ThreadsUnavailable:
+            return fail(kExitFailure, "cannot start the reading and writing threads; "
+                                      "no output written");
     }
     if (!output.commit(error)) return fail(kExitFailure, error);
     const double elapsed =

@@ -1,9 +1,13 @@
 #include "tools/render/render_loop.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "framework/effect_interface.h"
+#include "tools/render/chunk_queue.h"
 #include "tools/render/stop_signals.h"
 
 namespace corvane::render {
@@ -11,12 +15,189 @@ namespace {
 
 constexpr int32_t kOutputChannels = 2;
 
-// Frames per read and write: whole blocks, about 16384 frames, so that small processing
+// Frames per read and write: whole blocks, about this many frames, so that small processing
 // blocks do not turn into small file operations.
-constexpr int32_t kTargetIoFrames = 16384;
+constexpr int32_t kTargetChunkFrames = 65536;
 
-int64_t ioFramesFor(int32_t blockFrames) {
-    return static_cast<int64_t>(blockFrames) * std::max<int32_t>(1, kTargetIoFrames / blockFrames);
+// Chunks in flight: one being read, one in the effect, one being written, and one spare so
+// that a slow read or write does not stall the effect at once.
+constexpr size_t kChunkCount = 4;
+
+int64_t chunkFramesFor(int32_t blockFrames) {
+    return static_cast<int64_t>(blockFrames) *
+           std::max<int32_t>(1, kTargetChunkFrames / blockFrames);
+}
+
+// One piece of the file on its way from the source through the effect to the sink.
+struct Chunk {
+    std::vector<float> input;   // interleaved, the source's channels
+    std::vector<float> output;  // interleaved stereo
+    int64_t frames = 0;
+    bool last = false;        // the source ended with this chunk (which may hold no frames)
+    bool readFailed = false;  // ... because it could not be read further
+};
+
+// The three threads of a render and what they share. The reader fills empty chunks from the
+// source, the calling thread runs them through the effect, the writer clips and writes them
+// and hands them back to the reader.
+class RenderPipeline {
+public:
+    RenderPipeline(EffectInterface& effect, FrameSource& source, FrameSink& sink,
+                   const RenderSettings& settings)
+        : effect_(effect),
+          source_(source),
+          sink_(sink),
+          settings_(settings),
+          channels_(source.channels()),
+          chunkFrames_(chunkFramesFor(settings.blockFrames)),
+          chunks_(kChunkCount),
+          empty_(kChunkCount),
+          filled_(kChunkCount),
+          rendered_(kChunkCount) {
+        for (Chunk& chunk : chunks_) {
+            chunk.input.resize(static_cast<size_t>(chunkFrames_ * channels_));
+            chunk.output.resize(static_cast<size_t>(chunkFrames_ * kOutputChannels));
+            empty_.push(&chunk);
+        }
+    }
+
+    RenderOutcome run();
+
+private:
+    void readChunks();
+    void writeChunks();
+    void processChunk(Chunk& chunk);
+    void stopReading();
+    void updateProgress() const;
+
+    EffectInterface& effect_;
+    FrameSource& source_;
+    FrameSink& sink_;
+    const RenderSettings& settings_;
+    const int32_t channels_;
+    const int64_t chunkFrames_;
+    int64_t position_ = 0;  // frames given to the effect so far
+
+    std::vector<Chunk> chunks_;
+    ChunkQueue<Chunk> empty_;     // reader's
+    ChunkQueue<Chunk> filled_;    // effect's
+    ChunkQueue<Chunk> rendered_;  // writer's
+
+    std::atomic<bool> readingStopped_{false};
+    std::atomic<bool> writeFailed_{false};
+    std::atomic<int64_t> framesWritten_{0};
+    int64_t clippedSamples_ = 0;  // the writer's; read once it has finished
+};
+
+// Gathers whole chunks even when the source returns fewer frames than asked for (a pipe),
+// so that the effect always sees whole blocks until the end.
+void fillChunk(FrameSource& source, Chunk& chunk, int64_t capacity, int32_t channels) {
+    chunk.frames = 0;
+    chunk.last = false;
+    chunk.readFailed = false;
+    while (chunk.frames < capacity) {
+        const int64_t got =
+            source.read(chunk.input.data() + chunk.frames * channels, capacity - chunk.frames);
+        if (got <= 0) {
+            chunk.last = true;
+            chunk.readFailed = got < 0;
+            return;
+        }
+        chunk.frames += got;
+    }
+}
+
+void RenderPipeline::readChunks() {
+    for (;;) {
+        Chunk* const chunk = empty_.pop();
+        if (chunk == nullptr || readingStopped_.load()) break;
+        fillChunk(source_, *chunk, chunkFrames_, channels_);
+        filled_.push(chunk);
+        if (chunk->last) break;
+    }
+    filled_.close();
+}
+
+void RenderPipeline::writeChunks() {
+    bool failed = false;
+    while (Chunk* const chunk = rendered_.pop()) {
+        // After a failure the remaining chunks only go back, unwritten.
+        if (!failed && chunk->frames > 0) {
+            float* const samples = chunk->output.data();
+            if (settings_.clipAtFullScale)
+                clippedSamples_ += clipAtFullScale(samples, chunk->frames * kOutputChannels);
+            if (sink_.write(samples, chunk->frames)) {
+                framesWritten_.fetch_add(chunk->frames);
+            } else {
+                failed = true;
+                writeFailed_.store(true);
+                stopReading();
+            }
+        }
+        empty_.push(chunk);
+    }
+}
+
+void RenderPipeline::processChunk(Chunk& chunk) {
+    // Interleaved buffers: channel pointers to consecutive floats, the channel count as the
+    // stride. The effect advances its own copies of the pointers.
+    const int32_t block = settings_.blockFrames;
+    for (int64_t done = 0; done < chunk.frames; done += block) {
+        const int32_t frames = static_cast<int32_t>(std::min<int64_t>(block, chunk.frames - done));
+        float* const in = chunk.input.data() + done * channels_;
+        float* const out = chunk.output.data() + done * kOutputChannels;
+        float* const inChannels[2] = {in, in + (channels_ > 1 ? 1 : 0)};
+        float* const outChannels[2] = {out, out + 1};
+        effect_.processEvents(position_, inChannels, channels_, outChannels, kOutputChannels,
+                              nullptr, frames);
+        position_ += frames;
+    }
+}
+
+void RenderPipeline::stopReading() {
+    readingStopped_.store(true);
+    empty_.close();
+}
+
+void RenderPipeline::updateProgress() const {
+    if (settings_.progress != nullptr) settings_.progress->update(framesWritten_.load());
+}
+
+RenderOutcome RenderPipeline::run() {
+    RenderOutcome outcome;
+    std::thread reader;
+    std::thread writer;
+    try {
+        reader = std::thread([this] { readChunks(); });
+        writer = std::thread([this] { writeChunks(); });
+    } catch (const std::system_error&) {
+        outcome.status = RenderOutcome::Status::ThreadsUnavailable;
+    }
+
+    while (outcome.status == RenderOutcome::Status::Finished) {
+        if (stopRequested()) {
+            outcome.status = RenderOutcome::Status::Stopped;
+            break;
+        }
+        Chunk* const chunk = filled_.pop();
+        if (chunk == nullptr || writeFailed_.load()) break;
+        processChunk(*chunk);
+        // Once pushed, the chunk belongs to the writer and then the reader again.
+        const bool readFailed = chunk->readFailed;
+        rendered_.push(chunk);
+        if (readFailed) outcome.status = RenderOutcome::Status::ReadFailed;
+        updateProgress();
+    }
+
+    stopReading();
+    rendered_.close();
+    if (reader.joinable()) reader.join();
+    if (writer.joinable()) writer.join();
+    if (writeFailed_.load()) outcome.status = RenderOutcome::Status::WriteFailed;
+    outcome.frames = framesWritten_.load();
+    outcome.clippedSamples = clippedSamples_;
+    if (settings_.progress != nullptr) settings_.progress->finish();
+    return outcome;
 }
 
 }  // namespace
@@ -55,49 +236,8 @@ int64_t clipAtFullScale(float* samples, int64_t count) {
 
 RenderOutcome renderThroughEffect(EffectInterface& effect, FrameSource& source, FrameSink& sink,
                                   const RenderSettings& settings) {
-    const int32_t channels = source.channels();
-    const int64_t ioFrames = ioFramesFor(settings.blockFrames);
-    std::vector<float> input(static_cast<size_t>(ioFrames * channels));
-    std::vector<float> output(static_cast<size_t>(ioFrames * kOutputChannels));
-
-    RenderOutcome outcome;
-    int64_t position = 0;
-    for (;;) {
-        if (stopRequested()) {
-            outcome.status = RenderOutcome::Status::Stopped;
-            break;
-        }
-        const int64_t got = source.read(input.data(), ioFrames);
-        if (got < 0) {
-            outcome.status = RenderOutcome::Status::ReadFailed;
-            break;
-        }
-        if (got == 0) break;
-
-        // Interleaved buffers: channel pointers to consecutive floats, the channel count as
-        // the stride. The effect advances its own copies of the pointers.
-        for (int64_t done = 0; done < got; done += settings.blockFrames) {
-            const int32_t frames =
-                static_cast<int32_t>(std::min<int64_t>(settings.blockFrames, got - done));
-            float* const in = input.data() + done * channels;
-            float* const out = output.data() + done * kOutputChannels;
-            float* const inChannels[2] = {in, in + (channels > 1 ? 1 : 0)};
-            float* const outChannels[2] = {out, out + 1};
-            effect.processEvents(position, inChannels, channels, outChannels, kOutputChannels,
-                                 nullptr, frames);
-            position += frames;
-        }
-        if (settings.clipAtFullScale)
-            outcome.clippedSamples += clipAtFullScale(output.data(), got * kOutputChannels);
-        if (!sink.write(output.data(), got)) {
-            outcome.status = RenderOutcome::Status::WriteFailed;
-            break;
-        }
-        outcome.frames += got;
-        if (settings.progress != nullptr) settings.progress->update(outcome.frames);
-    }
-    if (settings.progress != nullptr) settings.progress->finish();
-    return outcome;
+    RenderPipeline pipeline(effect, source, sink, settings);
+    return pipeline.run();
 }
 
 }  // namespace corvane::render

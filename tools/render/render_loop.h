@@ -1,6 +1,7 @@
 #pragma once
 // The render itself: the effect set up for the input's format, then fed block by block
-// through processEvents, the way a host feeds it, with clipping for integer outputs.
+// through processEvents, the way a host feeds it, with clipping for integer outputs. Reading
+// and writing run on threads of their own, overlapping the effect, which runs on the caller's.
 
 #include <cstdint>
 #include <string>
@@ -31,7 +32,7 @@ struct RenderSettings {
 };
 
 struct RenderOutcome {
-    enum class Status { Finished, ReadFailed, WriteFailed, Stopped };
+    enum class Status { Finished, ReadFailed, WriteFailed, Stopped, ThreadsUnavailable };
     Status status = Status::Finished;
     int64_t frames = 0;          // frames rendered and written
     int64_t clippedSamples = 0;  // samples beyond full scale, clipped to it
@@ -41,7 +42,8 @@ struct RenderOutcome {
 int64_t clipAtFullScale(float* samples, int64_t count);
 
 // Renders the whole source into the sink. The effect must have been prepared for the
-// source's channels.
+// source's channels. The source is read and the sink written on other threads than the
+// caller's, one thread each.
 RenderOutcome renderThroughEffect(EffectInterface& effect, FrameSource& source, FrameSink& sink,
                                   const RenderSettings& settings);
 

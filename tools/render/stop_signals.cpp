@@ -2,14 +2,18 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <initializer_list>
 
 namespace corvane::render {
 namespace {
 
-volatile sig_atomic_t stopSignal = 0;
+// Atomic rather than volatile sig_atomic_t: the handler may run on any of the render's
+// threads while another one polls.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
-void onStopSignal(int signalNumber) { stopSignal = signalNumber; }
+void onStopSignal(int signalNumber) { stopSignal.store(signalNumber); }
 
 }  // namespace
 
@@ -26,6 +30,6 @@ void installStopSignals() {
     for (const int signalNumber : {SIGXFSZ, SIGPIPE}) sigaction(signalNumber, &ignore, nullptr);
 }
 
-bool stopRequested() { return stopSignal != 0; }
+bool stopRequested() { return stopSignal.load() != 0; }
 
 }  // namespace corvane::render
