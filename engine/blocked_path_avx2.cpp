@@ -32,6 +32,14 @@ struct Avx2Lanes {
     // the eight, whose value lands in an unused half); from a register, by a 64-bit shift.
     REVERB_TARGET static Signal signalAt(const int32_t* p) { return {load(p), load(p + 1)}; }
     REVERB_TARGET static Signal signalOf(V v) { return {v, _mm256_srli_epi64(v, 32)}; }
+    // The cells at p (near) and one on (far), as a comb reads them; the far cells' odd lanes
+    // by a shift, see sse::pairAt.
+    REVERB_TARGET static void pairAt(const int32_t* nearCells, const int32_t* farCells,
+                                     Signal& near, Signal& far) {
+        const V next = load(farCells);
+        near = {load(nearCells), next};
+        far = signalOf(next);
+    }
     REVERB_TARGET static V add(V a, V b) { return _mm256_add_epi32(a, b); }
 
     // Per lane: the low 32 bits of (a * c + 2^(n-1)) >> n; only those bits are kept, so the
@@ -67,9 +75,26 @@ struct Avx2Lanes {
         return _mm256_and_si256(t, _mm256_castps_si256(_mm256_cmp_ps(v, v, _CMP_ORD_Q)));
     }
 
+    // Frame order: lane i of the result is lane i - 1 of cur, lane 0 the last lane of last.
+    REVERB_TARGET static V previousFrames(V cur, V last) {
+        const __m256i back = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+        return _mm256_blend_epi32(_mm256_permutevar8x32_epi32(cur, back),
+                                  _mm256_permutevar8x32_epi32(last, back), 0x01);
+    }
+
+    // Frame order: k[i] = x[i] x 2^31 + 2^30, x zero-extended (only bits 31 ... 62 of the sum
+    // it goes into are used, and those do not depend on the extension).
+    REVERB_TARGET static void chainAddends(V x, int64_t* k) {
+        const __m256i half = _mm256_set1_epi64x(int64_t{1} << 30);
+        const __m256i low = _mm256_cvtepu32_epi64(_mm256_castsi256_si128(x));
+        const __m256i high = _mm256_cvtepu32_epi64(_mm256_extracti128_si256(x, 1));
+        store(reinterpret_cast<int32_t*>(k), _mm256_or_si256(_mm256_slli_epi64(low, 31), half));
+        store(reinterpret_cast<int32_t*>(k + 4), _mm256_or_si256(_mm256_slli_epi64(high, 31), half));
+    }
+
     // Eight frames of interleaved input: (L + R) x 2^19 in double, rounded to float, then to
     // the nearest integer; s = M23(x, g8) in frame order.
-    REVERB_TARGET static void inputSamples(const float* in, Coef g8, int32_t* s) {
+    REVERB_TARGET static V inputVector(const float* in, Coef g8) {
         const __m256 a = _mm256_loadu_ps(in);
         const __m256 b = _mm256_loadu_ps(in + 8);
         const __m256d scale = _mm256_set1_pd(524288.0);
@@ -82,7 +107,7 @@ struct Avx2Lanes {
         const __m128 monoB = _mm256_cvtpd_ps(_mm256_mul_pd(sumsB, scale));
         const __m256 mixed = _mm256_insertf128_ps(_mm256_castps128_ps256(monoA), monoB, 1);
         const __m256 ordered = _mm256_permutevar8x32_ps(mixed, _mm256_setr_epi32(0, 2, 1, 3, 4, 6, 5, 7));
-        store(s, mul<23>(signalOf(nearestTiesToEven(ordered)), g8));
+        return mul<23>(signalOf(nearestTiesToEven(ordered)), g8);
     }
 
     // Q20 outputs in lane order (lane j = frame 7 - j) to eight interleaved float frames.

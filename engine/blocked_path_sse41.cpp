@@ -22,6 +22,10 @@ struct Sse41Lanes {
     REVERB_TARGET static void store(int32_t* p, V v) { sse::store(p, v); }
     REVERB_TARGET static Signal signalAt(const int32_t* p) { return sse::signalAt(p); }
     REVERB_TARGET static Signal signalOf(V v) { return sse::signalOf(v); }
+    REVERB_TARGET static void pairAt(const int32_t* nearCells, const int32_t* farCells,
+                                     Signal& near, Signal& far) {
+        sse::pairAt(nearCells, farCells, near, far);
+    }
     REVERB_TARGET static V add(V a, V b) { return _mm_add_epi32(a, b); }
     // Per lane: the low 32 bits of (a * c + 2^(n-1)) >> n; only those bits are kept, so the
     // logical 64-bit shifts serve.
@@ -33,9 +37,11 @@ struct Sse41Lanes {
                               _mm_add_epi64(_mm_mul_epi32(a.odd, c), round), even, odd);
         return _mm_blend_epi16(even, odd, 0xCC);
     }
-    REVERB_TARGET static void inputSamples(const float* in, Coef g8, int32_t* s) {
-        store(s, mul<23>(signalOf(sse::monoSamples(in)), g8));
+    REVERB_TARGET static V inputVector(const float* in, Coef g8) {
+        return mul<23>(signalOf(sse::monoSamples(in)), g8);
     }
+    REVERB_TARGET static V previousFrames(V cur, V last) { return sse::previousFrames(cur, last); }
+    REVERB_TARGET static void chainAddends(V x, int64_t* k) { sse::chainAddends(x, k); }
     REVERB_TARGET static void outputFrames(V left, V right, float* out) {
         sse::outputFrames(left, right, out);
     }

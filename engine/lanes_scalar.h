@@ -8,7 +8,12 @@
 //   signalAt   a Signal loaded from ring or scratch memory
 //   signalOf   a Signal from a value in a register
 //   mul<n>     per lane: mulShift(signal, coefficient, n)
-//   inputSamples / outputFrames: the float conversions at the two ends of the network
+//   pairAt     a comb's two reads: its read end (near) and the cell one on (far)
+//   inputVector / outputFrames: the float conversions at the two ends of the network
+//   previousFrames  per frame, the value of the frame before (the last lane of `last` first)
+//   chainAddends    per frame, x x 2^31 + 2^30 as the 64-bit addend of an input filter chain
+// inputVector, previousFrames and chainAddends work in frame order (lane i = frame i); the
+// ring stages in memory order (lane j = frame lanes - 1 - j).
 
 #include <cstdint>
 
@@ -26,13 +31,21 @@ struct ScalarLanes {
     static void store(int32_t* p, V v) { *p = v; }
     static Signal signalAt(const int32_t* p) { return *p; }
     static Signal signalOf(V v) { return v; }
+    static void pairAt(const int32_t* nearCells, const int32_t* farCells, Signal& near, Signal& far) {
+        near = *nearCells;
+        far = *farCells;
+    }
     static V add(V a, V b) { return fixed::wrapAdd(a, b); }
     template <int n>
     static V mul(Signal a, Coef c) { return fixed::mulShift<n>(a, c); }
 
     // The input gain stage of step 1: s = M23(x, g8) for one frame.
-    static void inputSamples(const float* in, Coef g8, int32_t* s) {
-        *s = fixed::m23(fixed::monoInputSample(in[0], in[1]), g8);
+    static V inputVector(const float* in, Coef g8) {
+        return fixed::m23(fixed::monoInputSample(in[0], in[1]), g8);
+    }
+    static V previousFrames(V, V last) { return last; }
+    static void chainAddends(V x, int64_t* k) {
+        *k = static_cast<int64_t>((uint64_t{static_cast<uint32_t>(x)} << 31) | (uint64_t{1} << 30));
     }
     static void outputFrames(V left, V right, float* out) {
         out[0] = fixed::outputSample(left);

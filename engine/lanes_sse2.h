@@ -30,6 +30,18 @@ CORVANE_SSE2 inline void store(int32_t* p, __m128i v) {
 CORVANE_SSE2 inline Signal signalAt(const int32_t* p) { return {load(p), load(p + 1)}; }
 CORVANE_SSE2 inline Signal signalOf(__m128i v) { return {v, _mm_srli_epi64(v, 32)}; }
 
+// A comb's two reads: the cells at its read end (near) and the cells one on (far, which the
+// caller passes, one cell above near). The far cells are near's odd lanes; their own odd lanes
+// come by a shift rather than a load two cells on: that load would reach the first cell the
+// previous block stored at the next line's write position, and a load that only partly
+// overlaps a store still in flight cannot take its data from the store.
+CORVANE_SSE2 inline void pairAt(const int32_t* nearCells, const int32_t* farCells, Signal& near,
+                                Signal& far) {
+    const __m128i next = load(farCells);
+    near = {load(nearCells), next};
+    far = signalOf(next);
+}
+
 // Even lanes: bits n ... n+31 of the 64-bit sums shifted down into the low halves; odd lanes:
 // shifted up into the high halves.
 template <int n>
@@ -79,6 +91,20 @@ CORVANE_SSE2 inline __m128i monoSamples(const float* in) {
     return nearestTiesToEven(_mm_movelh_ps(a, b));
 }
 
+// Frame order: lane i of the result is lane i - 1 of cur, lane 0 the last lane of last.
+CORVANE_SSE2 inline __m128i previousFrames(__m128i cur, __m128i last) {
+    return _mm_or_si128(_mm_slli_si128(cur, 4), _mm_srli_si128(last, 12));
+}
+
+// Frame order: k[i] = x[i] x 2^31 + 2^30, x zero-extended (only bits 31 ... 62 of the sum it
+// goes into are used, and those do not depend on the extension).
+CORVANE_SSE2 inline void chainAddends(__m128i x, int64_t* k) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi64x(int64_t{1} << 30);
+    store(reinterpret_cast<int32_t*>(k), _mm_or_si128(_mm_slli_epi64(_mm_unpacklo_epi32(x, zero), 31), half));
+    store(reinterpret_cast<int32_t*>(k + 2), _mm_or_si128(_mm_slli_epi64(_mm_unpackhi_epi32(x, zero), 31), half));
+}
+
 // Q20 outputs in lane order (lane j = frame 3 - j) to four interleaved float frames.
 CORVANE_SSE2 inline void outputFrames(__m128i left, __m128i right, float* out) {
     const __m128 scale = _mm_set1_ps(1.0f / 1048576.0f);
@@ -109,6 +135,10 @@ struct Sse2Lanes {
     CORVANE_SSE2 static void store(int32_t* p, V v) { sse::store(p, v); }
     CORVANE_SSE2 static Signal signalAt(const int32_t* p) { return sse::signalAt(p); }
     CORVANE_SSE2 static Signal signalOf(V v) { return sse::signalOf(v); }
+    CORVANE_SSE2 static void pairAt(const int32_t* nearCells, const int32_t* farCells,
+                                    Signal& near, Signal& far) {
+        sse::pairAt(nearCells, farCells, near, far);
+    }
     CORVANE_SSE2 static V add(V a, V b) { return _mm_add_epi32(a, b); }
 
     template <int n>
@@ -124,9 +154,11 @@ struct Sse2Lanes {
         return _mm_sub_epi32(unsignedResult, _mm_slli_epi32(correction, 32 - n));
     }
 
-    CORVANE_SSE2 static void inputSamples(const float* in, const Coef& g8, int32_t* s) {
-        store(s, mul<23>(signalOf(monoSamples(in)), g8));
+    CORVANE_SSE2 static V inputVector(const float* in, const Coef& g8) {
+        return mul<23>(signalOf(monoSamples(in)), g8);
     }
+    CORVANE_SSE2 static V previousFrames(V cur, V last) { return sse::previousFrames(cur, last); }
+    CORVANE_SSE2 static void chainAddends(V x, int64_t* k) { sse::chainAddends(x, k); }
     CORVANE_SSE2 static void outputFrames(V left, V right, float* out) {
         sse::outputFrames(left, right, out);
     }
