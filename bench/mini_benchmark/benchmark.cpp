@@ -1,12 +1,13 @@
 #include "benchmark/benchmark.h"
 
+#include "name_filter.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <utility>
 
 namespace benchmark {
@@ -117,8 +118,12 @@ public:
             std::vector<int64_t> args;
         };
         std::vector<Instance> selected;
-        bool negate = !filter_.empty() && filter_[0] == '-';
-        const std::regex pattern(negate ? filter_.substr(1) : filter_);
+        const bool negate = !filter_.empty() && filter_[0] == '-';
+        const NameFilter pattern(negate ? filter_.substr(1) : filter_);
+        if (!pattern.valid()) {
+            std::fprintf(stderr, "bad --benchmark_filter '%s'\n", filter_.c_str());
+            return 1;
+        }
         for (const Benchmark* b : registry()) {
             std::vector<std::vector<int64_t>> tuples = b->argTuples_;
             if (tuples.empty()) tuples.push_back({});
@@ -131,7 +136,7 @@ public:
                     }
                     name += std::to_string(args[i]);
                 }
-                if (filter_.empty() || std::regex_search(name, pattern) != negate) {
+                if (filter_.empty() || pattern.search(name) != negate) {
                     selected.push_back({name, b, args});
                 }
             }
@@ -263,12 +268,7 @@ int RunSpecifiedBenchmarks(int argc, char** argv) {
             return 1;
         }
     }
-    try {
-        return internal::Runner(minTime, filter).run();
-    } catch (const std::regex_error&) {
-        std::fprintf(stderr, "bad --benchmark_filter '%s'\n", filter.c_str());
-        return 1;
-    }
+    return internal::Runner(minTime, filter).run();
 }
 
 }  // namespace benchmark

@@ -11,7 +11,8 @@
 //   DoNotOptimize, ClobberMemory
 //
 // and a main (in this library) that runs every registered benchmark, or those whose name
-// matches --benchmark_filter=<regex>, and prints one table. Iterations are calibrated as
+// matches --benchmark_filter=<regex> (syntax in name_filter.h; a leading '-' selects the
+// others), and prints one table. Iterations are calibrated as
 // Google Benchmark does: the body runs with 1, then more iterations until one run lasts at
 // least the minimum time (--benchmark_min_time=<seconds>, default 0.5). Times are wall-clock
 // (std::chrono::steady_clock); there is no separate CPU-time column.
