@@ -1,6 +1,6 @@
 #pragma once
-// Where the render loop gets its interleaved frames from and where it puts them: a sound
-// file, or memory for the built-in demo.
+// Where the render loop gets its interleaved frames from (a sound file, or memory for the
+// built-in demo) and where it puts them (see PendingOutputSink in output_file.h).
 
 #include <sndfile.h>
 
@@ -59,17 +59,6 @@ private:
     const std::vector<float>& samples_;
     int32_t channels_;
     int64_t next_ = 0;
-};
-
-class SoundFileSink final : public FrameSink {
-public:
-    explicit SoundFileSink(SNDFILE* file) : file_(file) {}
-    bool write(const float* interleaved, int64_t frames) override {
-        return sf_writef_float(file_, interleaved, frames) == frames;
-    }
-
-private:
-    SNDFILE* file_;
 };
 
 }  // namespace corvane::render

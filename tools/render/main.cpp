@@ -93,7 +93,7 @@ int renderPlan(EffectInterface& effect, const RenderPlan& plan, const RenderOpti
     settings.blockFrames = options.block;
     settings.clipAtFullScale = clips;
     settings.progress = &progress;
-    SoundFileSink sink(output.handle());
+    PendingOutputSink sink(output);
     const RenderOutcome outcome = renderThroughEffect(effect, *plan.source, sink, settings);
 
     switch (outcome.status) {

@@ -1,5 +1,6 @@
 #include "tools/render/output_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,9 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
+// About 8 MB of 32-bit stereo; less for smaller or compressed samples.
+constexpr int64_t kWritebackFrames = 1 << 20;
+
 }  // namespace
 
 bool namesSameFile(const std::string& first, const std::string& second) {
@@ -43,7 +47,8 @@ bool namesSameFile(const std::string& first, const std::string& second) {
 bool PendingOutput::open(const std::string& finalPath, SF_INFO& info, std::string& error) {
     discard();
     struct stat status{};
-    if (::stat(finalPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    const bool exists = ::stat(finalPath.c_str(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode)) {
         error = "cannot write '" + finalPath + "': it is a folder";
         return false;
     }
@@ -61,6 +66,7 @@ bool PendingOutput::open(const std::string& finalPath, SF_INFO& info, std::strin
     }
     tempPath_ = buffer.data();
     finalPath_ = finalPath;
+    replacesFile_ = exists;
     ::fchmod(descriptor_, newFileMode());
 
     handle_ = sf_open_fd(descriptor_, SFM_WRITE, &info, SF_FALSE);
@@ -98,6 +104,25 @@ bool PendingOutput::commit(std::string& error) {
         return false;
     }
     tempPath_.clear();
+    return true;
+}
+
+void PendingOutput::startWriteback() {
+#if defined(__linux__)
+    // Whole file, without waiting: pages already on their way or clean are skipped. A failure
+    // only means the data is written later, at the latest when the file is finished.
+    if (replacesFile_ && descriptor_ >= 0)
+        ::sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+bool PendingOutputSink::write(const float* interleaved, int64_t frames) {
+    if (sf_writef_float(output_.handle(), interleaved, frames) != frames) return false;
+    framesSinceWriteback_ += frames;
+    if (framesSinceWriteback_ >= kWritebackFrames) {
+        output_.startWriteback();
+        framesSinceWriteback_ = 0;
+    }
     return true;
 }
 

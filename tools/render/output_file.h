@@ -5,7 +5,10 @@
 
 #include <sndfile.h>
 
+#include <cstdint>
 #include <string>
+
+#include "tools/render/frame_streams.h"
 
 namespace corvane::render {
 
@@ -26,6 +29,13 @@ public:
 
     SNDFILE* handle() const { return handle_; }
 
+    // When the output replaces an existing file: starts writing what has been written so far
+    // out to the disk, without waiting for it. File systems such as ext4 write all of a file
+    // out before renaming it over an existing one; started as the render goes, those disk
+    // writes overlap the render instead of all falling on the final rename. A new file is left
+    // to the system's own writeback.
+    void startWriteback();
+
     // Finishes the file and renames it to the final path (replacing a file of that name).
     // On failure returns false with a message and removes the temporary file.
     bool commit(std::string& error);
@@ -38,6 +48,18 @@ private:
     std::string tempPath_;
     int descriptor_ = -1;
     SNDFILE* handle_ = nullptr;
+    bool replacesFile_ = false;  // a file of the final name existed when the output was opened
+};
+
+// Writes the render into a PendingOutput, starting the writeback every few megabytes.
+class PendingOutputSink final : public FrameSink {
+public:
+    explicit PendingOutputSink(PendingOutput& output) : output_(output) {}
+    bool write(const float* interleaved, int64_t frames) override;
+
+private:
+    PendingOutput& output_;
+    int64_t framesSinceWriteback_ = 0;
 };
 
 }  // namespace corvane::render
