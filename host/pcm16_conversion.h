@@ -11,12 +11,16 @@
 // the processor's own float-to-integer conversion ("integer indefinite", 0x80000000) leaves
 // in the low 16 bits.
 //
-// Samples are read and written as bytes (memcpy), so a player's buffer need not be 2-byte
-// aligned; the compiler turns each copy into a plain load or store and keeps the loops tight.
+// Samples are read and written with unaligned loads and stores, so a player's buffer need not
+// be 2-byte aligned.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace corvane {
 
@@ -49,10 +53,58 @@ inline int16_t floatToPcm16(float value) noexcept {
     return static_cast<int16_t>(static_cast<uint16_t>(roundHalfToEven(scaled)));
 }
 
+// The buffer loops below take eight samples at a time in SSE2 registers (every processor the
+// DLL runs on has SSE2) and finish with the per-sample functions above; both give the same
+// bits. The vector rounding uses the same steps as roundHalfToEven: truncation (cvttps2dq
+// ignores the rounding mode), the exact fraction, and a ±1 correction from comparisons. A NaN
+// survives the clamp (maxps/minps return their second operand when one is NaN), converts to
+// 0x80000000 and keeps its low 16 bits, 0, as the scalar path does.
+
+#if defined(__SSE2__)
+namespace pcm16_sse2 {
+
+inline __m128i roundHalfToEven4(__m128 scaled) noexcept {
+    const __m128i whole = _mm_cvttps_epi32(scaled);
+    const __m128 fraction = _mm_sub_ps(scaled, _mm_cvtepi32_ps(whole));
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 minusHalf = _mm_set1_ps(-0.5f);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128 odd = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(whole, one), one));
+    const __m128 up = _mm_or_ps(_mm_cmpgt_ps(fraction, half),
+                                _mm_and_ps(_mm_cmpeq_ps(fraction, half), odd));
+    const __m128 down = _mm_or_ps(_mm_cmplt_ps(fraction, minusHalf),
+                                  _mm_and_ps(_mm_cmpeq_ps(fraction, minusHalf), odd));
+    // The masks are -1 where true.
+    return _mm_add_epi32(_mm_sub_epi32(whole, _mm_castps_si128(up)), _mm_castps_si128(down));
+}
+
+// Four floats to four 16-bit patterns, sign-extended to 32 bits so that packing is exact.
+inline __m128i floatToPcm16x4(const float* in) noexcept {
+    const __m128 limited =
+        _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_set1_ps(-1.0f), _mm_loadu_ps(in)));
+    const __m128i rounded = roundHalfToEven4(_mm_mul_ps(limited, _mm_set1_ps(kPcm16OutputScale)));
+    return _mm_srai_epi32(_mm_slli_epi32(rounded, 16), 16);
+}
+
+}  // namespace pcm16_sse2
+#endif
+
 // `count` samples from the 16-bit buffer at `pcm` into `out`.
 inline void convertPcm16ToFloat(const void* pcm, float* out, size_t count) noexcept {
     const auto* bytes = static_cast<const unsigned char*>(pcm);
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(kPcm16InputScale);
+    for (const size_t groups = count - count % 8; i < groups; i += 8) {
+        const __m128i pcm8 =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i * kPcm16SampleBytes));
+        const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(pcm8, pcm8), 16);
+        const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(pcm8, pcm8), 16);
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_cvtepi32_ps(low), scale));
+        _mm_storeu_ps(out + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(high), scale));
+    }
+#endif
+    for (; i < count; ++i) {
         int16_t sample;
         std::memcpy(&sample, bytes + i * kPcm16SampleBytes, sizeof sample);
         out[i] = pcm16ToFloat(sample);
@@ -62,7 +114,15 @@ inline void convertPcm16ToFloat(const void* pcm, float* out, size_t count) noexc
 // `count` floats from `in` over the 16-bit buffer at `pcm`.
 inline void convertFloatToPcm16(const float* in, void* pcm, size_t count) noexcept {
     auto* bytes = static_cast<unsigned char*>(pcm);
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (const size_t groups = count - count % 8; i < groups; i += 8) {
+        const __m128i packed = _mm_packs_epi32(pcm16_sse2::floatToPcm16x4(in + i),
+                                               pcm16_sse2::floatToPcm16x4(in + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i * kPcm16SampleBytes), packed);
+    }
+#endif
+    for (; i < count; ++i) {
         const int16_t sample = floatToPcm16(in[i]);
         std::memcpy(bytes + i * kPcm16SampleBytes, &sample, sizeof sample);
     }

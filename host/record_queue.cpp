@@ -56,7 +56,7 @@ int32_t RecordQueue::readHead(int64_t* time, void* destination, uint32_t* length
     if (destination != nullptr) std::memcpy(destination, head.bytes.get(), head.length);
     if (length != nullptr) *length = head.length;
     if (time != nullptr) {
-        ControlRecordHeader header;
+        ControlRecordHeader header{};
         peekHead(&header);
         *time = header.time;
     }

@@ -91,5 +91,49 @@ TEST(Pcm16Conversion, BufferLoopsWorkOnUnalignedSamples) {
     EXPECT_EQ(storage[0], 0);  // the byte before the buffer is untouched
 }
 
+// The buffer loops run several samples at a time; whatever the position of a value in the
+// buffer, the buffer's length (the tail after the last full group) and the rounding mode,
+// each sample must come out as the per-sample conversion gives it.
+TEST(Pcm16Conversion, BufferLoopsEqualPerSampleConversionAtEveryLengthAndMode) {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {0.0625f, -0.0625f, 0.1875f, -0.1875f, 8193.0f / 65536.0f,
+                                 std::nanf(""), -std::nanf(""), inf, -inf, 1.0f, -1.0f, 1.5f,
+                                 -3.0f, 0.0f, -0.0f, 1e-30f, -1e-30f, 32759.5f / 32760.0f,
+                                 std::nextafter(0.0625f, 1.0f), std::nextafter(0.0625f, 0.0f)};
+    uint32_t x = 12345;
+    while (values.size() < 200) {
+        x = x * 1664525u + 1013904223u;
+        // Exact halves of 1/32760 steps as well as arbitrary values in and beyond range.
+        const float v = (x & 1) != 0 ? static_cast<float>(static_cast<int32_t>(x >> 16) - 32768) /
+                                           32768.0f * 1.2f
+                                     : (static_cast<float>(static_cast<int32_t>(x >> 17)) + 0.5f) /
+                                           32760.0f;
+        values.push_back(v);
+    }
+    const int previous = std::fegetround();
+    for (int mode : {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (size_t length = 0; length <= 19; ++length) {
+            for (size_t start = 0; start + length <= values.size(); start += 7) {
+                std::vector<unsigned char> pcm(2 * length + 3, 0xA5);
+                convertFloatToPcm16(values.data() + start, pcm.data() + 1, length);
+                std::vector<float> back(length + 1, -7.0f);
+                convertPcm16ToFloat(pcm.data() + 1, back.data(), length);
+                for (size_t i = 0; i < length; ++i) {
+                    int16_t s;
+                    std::memcpy(&s, pcm.data() + 1 + 2 * i, 2);
+                    ASSERT_EQ(s, floatToPcm16(values[start + i]))
+                        << values[start + i] << " at " << i << " of " << length << ", mode " << mode;
+                    ASSERT_EQ(back[i], pcm16ToFloat(s));
+                }
+                ASSERT_EQ(pcm[0], 0xA5);                // nothing before the buffer
+                ASSERT_EQ(pcm[2 * length + 1], 0xA5);   // nor after it
+                ASSERT_EQ(back[length], -7.0f);
+            }
+        }
+    }
+    std::fesetround(previous);
+}
+
 }  // namespace
 }  // namespace corvane
