@@ -5,8 +5,8 @@
 
 namespace corvane::blocked {
 
-// The most frames a stage-blocked path runs as one block (the widest register).
-inline constexpr int kMaxBlockFrames = 8;
+// The most frames a stage-blocked path runs as one block (two of the widest registers).
+inline constexpr int kMaxBlockFrames = 16;
 
 // The shortest line of the engine's layout when stage-blocked processing reproduces the
 // per-frame engine exactly, or 0 when it does not. reverbLayout always produces such a layout

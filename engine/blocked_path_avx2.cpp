@@ -127,8 +127,11 @@ struct Avx2Lanes {
 #undef REVERB_TARGET
 }  // namespace
 
-void processAvx2(ReverbEngine& e, const float* in, float* out, int frames) {
-    processBlocked<Avx2Lanes>(e, in, out, frames);
+void processAvx2(ReverbEngine& e, const float* in, float* out, int frames, int shortestLine) {
+    if (shortestLine >= 2 * Avx2Lanes::kLanes)
+        processBlocked<Avx2Lanes, 2>(e, in, out, frames);
+    else
+        processBlocked<Avx2Lanes, 1>(e, in, out, frames);
 }
 
 }  // namespace corvane::blocked
@@ -136,8 +139,8 @@ void processAvx2(ReverbEngine& e, const float* in, float* out, int frames) {
 #else
 
 namespace corvane::blocked {
-void processAvx2(ReverbEngine& e, const float* in, float* out, int frames) {
-    processScalar(e, in, out, frames);
+void processAvx2(ReverbEngine& e, const float* in, float* out, int frames, int shortestLine) {
+    processScalar(e, in, out, frames, shortestLine);
 }
 }  // namespace corvane::blocked
 

@@ -11,8 +11,8 @@ namespace {
 #undef REVERB_TARGET
 }  // namespace
 
-void processScalar(ReverbEngine& e, const float* in, float* out, int frames) {
-    processBlocked<ScalarLanes>(e, in, out, frames);
+void processScalar(ReverbEngine& e, const float* in, float* out, int frames, int) {
+    processBlocked<ScalarLanes, 1>(e, in, out, frames);
 }
 
 }  // namespace corvane::blocked

@@ -14,8 +14,19 @@ namespace {
 #undef REVERB_TARGET
 }  // namespace
 
-void processSse2(ReverbEngine& e, const float* in, float* out, int frames) {
-    processBlocked<sse::Sse2Lanes>(e, in, out, frames);
+#if defined(__x86_64__)
+constexpr bool kTwoRegisterBlocks = true;
+#else
+constexpr bool kTwoRegisterBlocks = false;
+#endif
+
+void processSse2(ReverbEngine& e, const float* in, float* out, int frames, int shortestLine) {
+    // With its multiply corrections the SSE2 stage needs more than the eight XMM registers of
+    // 32-bit code for two registers of frames at a time.
+    if (kTwoRegisterBlocks && shortestLine >= 2 * sse::Sse2Lanes::kLanes)
+        processBlocked<sse::Sse2Lanes, 2>(e, in, out, frames);
+    else
+        processBlocked<sse::Sse2Lanes, 1>(e, in, out, frames);
 }
 
 }  // namespace corvane::blocked
@@ -23,8 +34,8 @@ void processSse2(ReverbEngine& e, const float* in, float* out, int frames) {
 #else
 
 namespace corvane::blocked {
-void processSse2(ReverbEngine& e, const float* in, float* out, int frames) {
-    processScalar(e, in, out, frames);
+void processSse2(ReverbEngine& e, const float* in, float* out, int frames, int shortestLine) {
+    processScalar(e, in, out, frames, shortestLine);
 }
 }  // namespace corvane::blocked
 

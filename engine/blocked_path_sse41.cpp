@@ -51,8 +51,11 @@ struct Sse41Lanes {
 #undef REVERB_TARGET
 }  // namespace
 
-void processSse41(ReverbEngine& e, const float* in, float* out, int frames) {
-    processBlocked<Sse41Lanes>(e, in, out, frames);
+void processSse41(ReverbEngine& e, const float* in, float* out, int frames, int shortestLine) {
+    if (shortestLine >= 2 * Sse41Lanes::kLanes)
+        processBlocked<Sse41Lanes, 2>(e, in, out, frames);
+    else
+        processBlocked<Sse41Lanes, 1>(e, in, out, frames);
 }
 
 }  // namespace corvane::blocked
@@ -60,8 +63,8 @@ void processSse41(ReverbEngine& e, const float* in, float* out, int frames) {
 #else
 
 namespace corvane::blocked {
-void processSse41(ReverbEngine& e, const float* in, float* out, int frames) {
-    processScalar(e, in, out, frames);
+void processSse41(ReverbEngine& e, const float* in, float* out, int frames, int shortestLine) {
+    processScalar(e, in, out, frames, shortestLine);
 }
 }  // namespace corvane::blocked
 

@@ -1,15 +1,16 @@
 #pragma once
 // Entry points of the stage-blocked paths. The caller has checked that the processor has the
-// instruction set and that blocked::minLineLength(engine) is at least the path's lane count.
+// instruction set and that shortestLine, blocked::minLineLength(engine), is at least the
+// path's lane count; a path runs two registers per block where shortestLine allows.
 
 #include "engine/reverb_engine.h"
 
 namespace corvane::blocked {
 
-void processScalar(ReverbEngine& engine, const float* in, float* out, int frames);
-void processSse2(ReverbEngine& engine, const float* in, float* out, int frames);
-void processSse41(ReverbEngine& engine, const float* in, float* out, int frames);
-void processAvx2(ReverbEngine& engine, const float* in, float* out, int frames);
+void processScalar(ReverbEngine& engine, const float* in, float* out, int frames, int shortestLine);
+void processSse2(ReverbEngine& engine, const float* in, float* out, int frames, int shortestLine);
+void processSse41(ReverbEngine& engine, const float* in, float* out, int frames, int shortestLine);
+void processAvx2(ReverbEngine& engine, const float* in, float* out, int frames, int shortestLine);
 
 inline constexpr int kSseLanes = 4;
 inline constexpr int kAvx2Lanes = 8;

@@ -73,10 +73,10 @@ void reverbProcessWith(ReverbPath path, ReverbEngine& e, const float* in, float*
     // Frames share a register only up to the shortest line's length.
     if (lanesOf(path) > shortestLine) path = ReverbPath::Scalar;
     switch (path) {
-    case ReverbPath::Avx2: blocked::processAvx2(e, in, out, frames); break;
-    case ReverbPath::Sse41: blocked::processSse41(e, in, out, frames); break;
-    case ReverbPath::Sse2: blocked::processSse2(e, in, out, frames); break;
-    default: blocked::processScalar(e, in, out, frames); break;
+    case ReverbPath::Avx2: blocked::processAvx2(e, in, out, frames, shortestLine); break;
+    case ReverbPath::Sse41: blocked::processSse41(e, in, out, frames, shortestLine); break;
+    case ReverbPath::Sse2: blocked::processSse2(e, in, out, frames, shortestLine); break;
+    default: blocked::processScalar(e, in, out, frames, shortestLine); break;
     }
 }
 
