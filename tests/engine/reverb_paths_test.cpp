@@ -150,6 +150,71 @@ TEST(ReverbPaths, MatchReferenceBitForBit) {
     }
 }
 
+// Lines laid out one after another from position 0 with the given lengths; each tap at the
+// write end of its line or at its read end, alternating from line to line, `flip` swapping
+// the two.
+void layLines(ReverbEngine& e, const int (&lengths)[kReverbLines], bool flip) {
+    int32_t start = 0;
+    for (int k = 0; k < kReverbLines; ++k) {
+        e.writePos[k] = start;
+        e.readPos[k] = start + lengths[k];
+        start = e.readPos[k] + 1;
+    }
+    auto endOf = [&e](int line, bool writeEnd) { return writeEnd ? e.writePos[line] : e.readPos[line]; };
+    e.preTapPos = endOf(ReverbLine::PreDelay, flip);
+    for (int j = 0; j < kReverbCombs; ++j) {
+        const int line = ReverbLine::FirstComb + j;
+        e.tapPosL[j] = endOf(line, ((j & 1) == 0) != flip);
+        e.tapPosR[j] = endOf(line, ((j & 1) == 1) != flip);
+    }
+}
+
+// The shortest line at, just below and just above the lengths where a path changes its block:
+// two registers at 16 frames (AVX2) and 8 (SSE), one register at 8 and 4, single frames
+// below. Each path against the reference, output and whole record, over calls of lengths
+// around those block sizes, while the ring index wraps.
+TEST(ReverbPaths, MatchReferenceAroundBlockSizes) {
+    const int shortestLengths[] = {3, 4, 5, 7, 8, 9, 15, 16, 17};
+    const int shortLines[] = {ReverbLine::PreDelay, ReverbLine::Diffuser1, ReverbLine::FirstComb,
+                              ReverbLine::FirstComb + 3, ReverbLine::OutputR};
+    const int calls[] = {1, 7, 8, 9, 15, 16, 17, 31, 33, 47, 64, 65, 79, 80, 81, 500, 1000};
+    int totalFrames = 0;
+    for (int n : calls) totalFrames += n;
+    Random r(7);
+    std::vector<float> input(2 * static_cast<size_t>(totalFrames));
+    for (float& v : input) v = r.unit();
+
+    for (int shortest : shortestLengths) {
+        for (int shortLine : shortLines) {
+            for (bool flip : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "shortest " << shortest << " in line "
+                                                << shortLine << (flip ? ", taps flipped" : ""));
+                auto start = test::headphonesEngine(44100);
+                start->preDelayFeedback = 0x30000000;
+                int lengths[kReverbLines];
+                for (int k = 0; k < kReverbLines; ++k)
+                    lengths[k] = k == shortLine ? shortest : shortest + 1 + k % 3;
+                layLines(*start, lengths, flip);
+                ASSERT_EQ(blocked::minLineLength(*start), shortest);
+                for (int32_t& cell : start->ring) cell = static_cast<int32_t>(r.next() >> 40) - (1 << 23);
+                start->base = 1200;  // the positions' ring indices pass 0 during the run
+
+                Trial t{test::copyOf(*start), {std::begin(calls), std::end(calls)}, input};
+                auto reference = test::copyOf(*start);
+                const auto expected = runTrial(t, ReverbPath::Reference, *reference);
+                for (ReverbPath path : kFastPaths) {
+                    if (!reverbPathAvailable(path)) continue;
+                    SCOPED_TRACE(nameOf(path));
+                    auto e = test::copyOf(*start);
+                    EXPECT_TRUE(test::sameBits(runTrial(t, path, *e), expected));
+                    EXPECT_TRUE(test::sameState(*e, *reference));
+                }
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
 TEST(ReverbPaths, BestPathIsAvailable) {
     EXPECT_TRUE(reverbPathAvailable(reverbBestPath()));
     EXPECT_NE(reverbBestPath(), ReverbPath::Reference);
