@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "framework/abi.h"
@@ -24,6 +25,15 @@ constexpr float kWidthShare = 0.4f;
 // buffers, so a chunk moves with one copy.
 bool isInterleavedPair(const float* left, const float* right, int32_t stride) {
     return stride == 2 && right == left + 1;
+}
+
+// Whether `samples` floats at `a` and at `b` are the same samples or share none. Compared as
+// addresses, since the host's buffers are unrelated arrays.
+bool sameOrApart(const float* a, const float* b, size_t samples) {
+    const auto x = reinterpret_cast<std::uintptr_t>(a);
+    const auto y = reinterpret_cast<std::uintptr_t>(b);
+    const std::uintptr_t bytes = samples * sizeof(float);
+    return x == y || x + bytes <= y || y + bytes <= x;
 }
 
 float* advanced(float* p, int32_t frames, int32_t stride) {
@@ -144,8 +154,17 @@ void HeadphonesEffect::processChunk(const float* const* in, int32_t inStride, fl
                                     int32_t widthOn, float width, int32_t bypassed) noexcept {
     const size_t samples = 2 * static_cast<size_t>(frames);
 
-    // Gather the whole chunk first: the host may pass the same buffer for input and output.
-    if (isInterleavedPair(in[0], in[1], inStride)) {
+    // Interleaved stereo buffers that are one and the same, or apart, are read and written
+    // where they are: the engine reads the whole chunk before the blend writes any of it, and
+    // the blend reads each sample before it overwrites it. Any other layout, including a
+    // partial overlap, is gathered into the effect's own buffer first.
+    const bool direct = isInterleavedPair(in[0], in[1], inStride) &&
+                        isInterleavedPair(out[0], out[1], outStride) &&
+                        sameOrApart(in[0], out[0], samples);
+    const float* dry = engineIn;
+    if (direct) {
+        dry = in[0];
+    } else if (isInterleavedPair(in[0], in[1], inStride)) {
         std::memcpy(engineIn, in[0], samples * sizeof(float));
     } else {
         for (int32_t i = 0; i < frames; ++i) {
@@ -156,19 +175,18 @@ void HeadphonesEffect::processChunk(const float* const* in, int32_t inStride, fl
     }
 
     // Bypass replaces only the engine: the wet signal is then the dry input itself.
-    const float* wet = engineIn;
+    const float* wet = dry;
     if (bypassed == 0) {
-        reverbProcess(engine, engineIn, engineOut, frames);
+        reverbProcess(engine, dry, engineOut, frames);
         wet = engineOut;
     }
 
     // Blend, gain and compensation: the same expression for both ears, sample by sample, so
-    // the interleaved loop vectorizes without changing a single result. Written over
-    // engineOut, which each sample reads before it is overwritten.
-    float* mixed = engineOut;
+    // the interleaved loop vectorizes without changing a single result.
+    float* mixed = direct ? out[0] : engineOut;
     for (size_t j = 0; j < samples; ++j) {
-        const float dry = engineIn[j];
-        mixed[j] = (dry + (wet[j] - dry) * r) * makeup;
+        const float d = dry[j];
+        mixed[j] = (d + (wet[j] - d) * r) * makeup;
     }
     if (widthOn != 0) {
         for (int32_t i = 0; i < frames; ++i) {
@@ -177,6 +195,7 @@ void HeadphonesEffect::processChunk(const float* const* in, int32_t inStride, fl
             mixed[2 * i + 1] = mixed[2 * i + 1] - side;
         }
     }
+    if (direct) return;
 
     if (isInterleavedPair(out[0], out[1], outStride)) {
         std::memcpy(out[0], mixed, samples * sizeof(float));

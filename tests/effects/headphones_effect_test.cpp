@@ -304,6 +304,21 @@ TEST(HeadphonesEffect, EqualsPerFrameFormulation) {
             ASSERT_EQ(inPlace->processEvents(0, ptrs, 2, ptrs, 2, nullptr, frames), 1);
             EXPECT_TRUE(sameBits(buffer, expected));
         }
+
+        // Output one frame above the input in a shared buffer: within one call shorter than
+        // the effect's chunk, every input sample must still be read before it is overwritten.
+        if (c.channels == 2) {
+            constexpr int32_t kShort = 200;
+            EffectPtr shifted = makeHostEffect(static_cast<float>(c.rate), 2);
+            applySettings(*shifted, c.settings);
+            std::vector<float> buffer(in.begin(), in.begin() + 2 * kShort);
+            buffer.insert(buffer.end(), 2, 0.0f);
+            float* inPtrs2[2] = {buffer.data(), buffer.data() + 1};
+            float* outPtrs2[2] = {buffer.data() + 2, buffer.data() + 3};
+            ASSERT_EQ(shifted->processEvents(0, inPtrs2, 2, outPtrs2, 2, nullptr, kShort), 1);
+            EXPECT_TRUE(sameBits(std::vector<float>(buffer.begin() + 2, buffer.end()),
+                                 std::vector<float>(expected.begin(), expected.begin() + 2 * kShort)));
+        }
     }
 }
 
