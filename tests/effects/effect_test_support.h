@@ -17,6 +17,7 @@
 #include "engine/reverb_engine.h"
 #include "framework/control_record.h"
 #include "framework/record_list.h"
+#include "tests/support/queue_record_list.h"
 
 namespace corvane::test {
 
@@ -39,45 +40,7 @@ inline EffectPtr makeHostEffect(float rate, int32_t inputChannels = 2, int32_t m
 }
 
 // A list of records in arrival order; reads and appends whole records of their `size`.
-class TestRecordList final : public RecordList {
-public:
-    using Bytes = std::vector<unsigned char>;
-
-    RecordList* CORVANE_SLOT_CALL destroy(int32_t flags) noexcept override {
-        return destroyObject(this, flags);
-    }
-    int32_t CORVANE_SLOT_CALL readHead(int64_t* time, void* buffer,
-                                       uint32_t* length) noexcept override {
-        if (records.empty()) return 0;
-        const Bytes& head = records.front();
-        if (buffer != nullptr) std::memcpy(buffer, head.data(), head.size());
-        if (length != nullptr) *length = static_cast<uint32_t>(head.size());
-        if (time != nullptr) std::memcpy(time, head.data(), sizeof *time);
-        return 1;
-    }
-    int32_t CORVANE_SLOT_CALL peekHead(ControlRecordHeader* header) noexcept override {
-        if (records.empty()) return 0;
-        std::memcpy(header, records.front().data(), sizeof *header);
-        return 1;
-    }
-    int32_t CORVANE_SLOT_CALL popHead() noexcept override {
-        if (records.empty()) return 0;
-        records.pop_front();
-        return 1;
-    }
-    int32_t CORVANE_SLOT_CALL append(const void* record) noexcept override {
-        ControlRecordHeader header;
-        std::memcpy(&header, record, sizeof header);
-        const auto* bytes = static_cast<const unsigned char*>(record);
-        records.emplace_back(bytes, bytes + std::clamp(header.size, kRecordHeaderSize,
-                                                       kRecordMaxSize));
-        return 1;
-    }
-
-    void push(const ControlRecord& record) { append(&record); }
-
-    std::deque<Bytes> records;
-};
+using TestRecordList = QueueRecordList;
 
 // ---- Signals: interleaved frames, deterministic on every platform.
 

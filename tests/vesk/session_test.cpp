@@ -13,7 +13,7 @@
 #include "framework/effect_base.h"
 #include "framework/factory/get_vesk.h"
 #include "framework/plugin_factory.h"
-#include "tests/vesk/queue_record_list.h"
+#include "tests/support/queue_record_list.h"
 #include "tools/vesk_host/session_plan.h"
 
 namespace corvane {

@@ -56,6 +56,7 @@ public:
         std::memcpy(&header, record, sizeof header);
         records.emplace_back(record, record + header.size);
     }
+    void push(const ControlRecord& record) { push(record.bytes()); }
     size_t byteCount() const {
         size_t total = 0;
         for (const Bytes& r : records) total += r.size();
