@@ -82,14 +82,22 @@ struct Avx2Lanes {
                                   _mm256_permutevar8x32_epi32(last, back), 0x01);
     }
 
-    // Frame order: k[i] = x[i] x 2^31 + 2^30, x zero-extended (only bits 31 ... 62 of the sum
-    // it goes into are used, and those do not depend on the extension).
+    // Frame order: k[i] = chainAddend(x[i]).
     REVERB_TARGET static void chainAddends(V x, int64_t* k) {
-        const __m256i half = _mm256_set1_epi64x(int64_t{1} << 30);
-        const __m256i low = _mm256_cvtepu32_epi64(_mm256_castsi256_si128(x));
-        const __m256i high = _mm256_cvtepu32_epi64(_mm256_extracti128_si256(x, 1));
-        store(reinterpret_cast<int32_t*>(k), _mm256_or_si256(_mm256_slli_epi64(low, 31), half));
-        store(reinterpret_cast<int32_t*>(k + 4), _mm256_or_si256(_mm256_slli_epi64(high, 31), half));
+        if constexpr (kChainShift == 32) {
+            // x in the upper halves, 2^31 in the lower ones; the unpacks work within 128-bit
+            // halves, so frames 2, 3 and 4, 5 change places first.
+            const __m256i half = _mm256_set1_epi32(INT32_MIN);
+            const __m256i paired = _mm256_permute4x64_epi64(x, 0xD8);
+            store(reinterpret_cast<int32_t*>(k), _mm256_unpacklo_epi32(half, paired));
+            store(reinterpret_cast<int32_t*>(k + 4), _mm256_unpackhi_epi32(half, paired));
+        } else {
+            const __m256i half = _mm256_set1_epi64x(int64_t{1} << 30);
+            const __m256i low = _mm256_cvtepu32_epi64(_mm256_castsi256_si128(x));
+            const __m256i high = _mm256_cvtepu32_epi64(_mm256_extracti128_si256(x, 1));
+            store(reinterpret_cast<int32_t*>(k), _mm256_or_si256(_mm256_slli_epi64(low, 31), half));
+            store(reinterpret_cast<int32_t*>(k + 4), _mm256_or_si256(_mm256_slli_epi64(high, 31), half));
+        }
     }
 
     // Eight frames of interleaved input: (L + R) x 2^19 in double, rounded to float, then to

@@ -11,12 +11,13 @@
 //   pairAt     a comb's two reads: its read end (near) and the cell one on (far)
 //   inputVector / outputFrames: the float conversions at the two ends of the network
 //   previousFrames  per frame, the value of the frame before (the last lane of `last` first)
-//   chainAddends    per frame, x x 2^31 + 2^30 as the 64-bit addend of an input filter chain
+//   chainAddends    per frame, the 64-bit addend of an input filter step for x (chain_step.h)
 // inputVector, previousFrames and chainAddends work in frame order (lane i = frame i); the
 // ring stages in memory order (lane j = frame lanes - 1 - j).
 
 #include <cstdint>
 
+#include "engine/chain_step.h"
 #include "engine/fixed_point.h"
 
 namespace corvane::blocked {
@@ -44,9 +45,7 @@ struct ScalarLanes {
         return fixed::m23(fixed::monoInputSample(in[0], in[1]), g8);
     }
     static V previousFrames(V, V last) { return last; }
-    static void chainAddends(V x, int64_t* k) {
-        *k = static_cast<int64_t>((uint64_t{static_cast<uint32_t>(x)} << 31) | (uint64_t{1} << 30));
-    }
+    static void chainAddends(V x, int64_t* k) { *k = chainAddend(x); }
     static void outputFrames(V left, V right, float* out) {
         out[0] = fixed::outputSample(left);
         out[1] = fixed::outputSample(right);

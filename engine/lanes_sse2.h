@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/chain_step.h"
+
 namespace corvane::blocked::sse {
 
 #define CORVANE_SSE2 __attribute__((target("sse2")))
@@ -96,13 +98,19 @@ CORVANE_SSE2 inline __m128i previousFrames(__m128i cur, __m128i last) {
     return _mm_or_si128(_mm_slli_si128(cur, 4), _mm_srli_si128(last, 12));
 }
 
-// Frame order: k[i] = x[i] x 2^31 + 2^30, x zero-extended (only bits 31 ... 62 of the sum it
-// goes into are used, and those do not depend on the extension).
+// Frame order: k[i] = chainAddend(x[i]).
 CORVANE_SSE2 inline void chainAddends(__m128i x, int64_t* k) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi64x(int64_t{1} << 30);
-    store(reinterpret_cast<int32_t*>(k), _mm_or_si128(_mm_slli_epi64(_mm_unpacklo_epi32(x, zero), 31), half));
-    store(reinterpret_cast<int32_t*>(k + 2), _mm_or_si128(_mm_slli_epi64(_mm_unpackhi_epi32(x, zero), 31), half));
+    if constexpr (kChainShift == 32) {
+        // x in the upper halves, 2^31 in the lower ones.
+        const __m128i half = _mm_set1_epi32(INT32_MIN);
+        store(reinterpret_cast<int32_t*>(k), _mm_unpacklo_epi32(half, x));
+        store(reinterpret_cast<int32_t*>(k + 2), _mm_unpackhi_epi32(half, x));
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi64x(int64_t{1} << 30);
+        store(reinterpret_cast<int32_t*>(k), _mm_or_si128(_mm_slli_epi64(_mm_unpacklo_epi32(x, zero), 31), half));
+        store(reinterpret_cast<int32_t*>(k + 2), _mm_or_si128(_mm_slli_epi64(_mm_unpackhi_epi32(x, zero), 31), half));
+    }
 }
 
 // Q20 outputs in lane order (lane j = frame 3 - j) to four interleaved float frames.
