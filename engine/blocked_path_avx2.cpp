@@ -20,6 +20,7 @@ struct Avx2Lanes {
         __m256i odd;
     };
     static constexpr int kLanes = kAvx2Lanes;
+    static constexpr bool kWeaveRecurrences = true;
 
     REVERB_TARGET static Coef coef(int32_t c) { return _mm256_set1_epi32(c); }
     REVERB_TARGET static V load(const int32_t* p) {

@@ -14,19 +14,11 @@ namespace {
 #undef REVERB_TARGET
 }  // namespace
 
-#if defined(__x86_64__)
-constexpr bool kTwoRegisterBlocks = true;
-#else
-constexpr bool kTwoRegisterBlocks = false;
-#endif
-
-void processSse2(ReverbEngine& e, const float* in, float* out, int frames, int shortestLine) {
-    // With its multiply corrections the SSE2 stage needs more than the eight XMM registers of
-    // 32-bit code for two registers of frames at a time.
-    if (kTwoRegisterBlocks && shortestLine >= 2 * sse::Sse2Lanes::kLanes)
-        processBlocked<sse::Sse2Lanes, 2>(e, in, out, frames);
-    else
-        processBlocked<sse::Sse2Lanes, 1>(e, in, out, frames);
+void processSse2(ReverbEngine& e, const float* in, float* out, int frames, int) {
+    // One register per block: with its multiply corrections a two-register block needs more
+    // than the eight XMM registers of 32-bit code, and in 64-bit code its loop no longer fits
+    // the processor's decoded-instruction cache, which costs more than the longer blocks save.
+    processBlocked<sse::Sse2Lanes, 1>(e, in, out, frames);
 }
 
 }  // namespace corvane::blocked

@@ -17,6 +17,7 @@ struct Sse41Lanes {
     using Coef = __m128i;
     using Signal = sse::Signal;
     static constexpr int kLanes = 4;
+    static constexpr bool kWeaveRecurrences = true;
     REVERB_TARGET static Coef coef(int32_t c) { return _mm_set1_epi32(c); }
     REVERB_TARGET static V load(const int32_t* p) { return sse::load(p); }
     REVERB_TARGET static void store(int32_t* p, V v) { sse::store(p, v); }

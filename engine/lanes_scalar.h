@@ -12,10 +12,14 @@
 //   inputVector / outputFrames: the float conversions at the two ends of the network
 //   previousFrames  per frame, the value of the frame before (the last lane of `last` first)
 //   chainAddends    per frame, the 64-bit addend of an input filter step for x (chain_step.h)
+//   kWeaveRecurrences  whether the kernel runs the input filter steps between the ring
+//                      stages (see processBlocked): where it measured faster
 // inputVector, previousFrames and chainAddends work in frame order (lane i = frame i); the
 // ring stages in memory order (lane j = frame lanes - 1 - j).
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "engine/chain_step.h"
 #include "engine/fixed_point.h"
@@ -27,6 +31,7 @@ struct ScalarLanes {
     using Coef = int32_t;
     using Signal = int32_t;
     static constexpr int kLanes = 1;
+    static constexpr bool kWeaveRecurrences = false;
     static Coef coef(int32_t c) { return c; }
     static V load(const int32_t* p) { return *p; }
     static void store(int32_t* p, V v) { *p = v; }

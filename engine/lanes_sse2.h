@@ -135,6 +135,7 @@ struct Sse2Lanes {
         __m128i negative;  // all ones where the coefficient is negative
     };
     static constexpr int kLanes = 4;
+    static constexpr bool kWeaveRecurrences = false;
 
     CORVANE_SSE2 static Coef coef(int32_t c) {
         return {_mm_set1_epi32(c), _mm_set1_epi32(c < 0 ? -1 : 0)};
