@@ -21,6 +21,8 @@ struct Avx2Lanes {
     };
     static constexpr int kLanes = kAvx2Lanes;
     static constexpr bool kWeaveRecurrences = true;
+    static constexpr bool kShareProducts = true;  // see sharesProducts
+    static constexpr bool kNearFarShared = true;  // has mulNearFar
 
     REVERB_TARGET static Coef coef(int32_t c) { return _mm256_set1_epi32(c); }
     REVERB_TARGET static V load(const int32_t* p) {
@@ -52,6 +54,21 @@ struct Avx2Lanes {
         const __m256i odd =
             _mm256_slli_epi64(_mm256_add_epi64(_mm256_mul_epi32(a.odd, c), round), 32 - n);
         return _mm256_blend_epi32(even, odd, 0xAA);
+    }
+
+    // mul<n>(far, c) + mul<n>(near, c) for a comb's pair: near's odd lanes are far's cells
+    // (pairAt), so their products are made once.
+    template <int n>
+    REVERB_TARGET static V mulNearFar(const Signal& near, const Signal& far, Coef c) {
+        const __m256i round = _mm256_set1_epi64x(int64_t{1} << (n - 1));
+        const __m256i nearEven = _mm256_add_epi64(_mm256_mul_epi32(near.v, c), round);
+        const __m256i shared = _mm256_add_epi64(_mm256_mul_epi32(far.v, c), round);
+        const __m256i farOdd = _mm256_add_epi64(_mm256_mul_epi32(far.odd, c), round);
+        const __m256i nearResult = _mm256_blend_epi32(_mm256_srli_epi64(nearEven, n),
+                                                      _mm256_slli_epi64(shared, 32 - n), 0xAA);
+        const __m256i farResult = _mm256_blend_epi32(_mm256_srli_epi64(shared, n),
+                                                     _mm256_slli_epi64(farOdd, 32 - n), 0xAA);
+        return add(farResult, nearResult);
     }
 
     // Nearest integer with ties to even, lane by lane, exactly as fixed::nearestTiesToEven.

@@ -18,6 +18,8 @@ struct Sse41Lanes {
     using Signal = sse::Signal;
     static constexpr int kLanes = 4;
     static constexpr bool kWeaveRecurrences = true;
+    static constexpr bool kShareProducts = true;  // see sharesProducts
+    static constexpr bool kNearFarShared = true;  // has mulNearFar
     REVERB_TARGET static Coef coef(int32_t c) { return _mm_set1_epi32(c); }
     REVERB_TARGET static V load(const int32_t* p) { return sse::load(p); }
     REVERB_TARGET static void store(int32_t* p, V v) { sse::store(p, v); }
@@ -37,6 +39,18 @@ struct Sse41Lanes {
         sse::shiftedHalves<n>(_mm_add_epi64(_mm_mul_epi32(a.v, c), round),
                               _mm_add_epi64(_mm_mul_epi32(a.odd, c), round), even, odd);
         return _mm_blend_epi16(even, odd, 0xCC);
+    }
+    // mul<n>(far, c) + mul<n>(near, c) for a comb's pair: near's odd lanes are far's cells
+    // (sse::pairAt), so their products are made once.
+    template <int n>
+    REVERB_TARGET static V mulNearFar(const Signal& near, const Signal& far, Coef c) {
+        const __m128i round = _mm_set1_epi64x(int64_t{1} << (n - 1));
+        const __m128i shared = _mm_add_epi64(_mm_mul_epi32(far.v, c), round);
+        __m128i even, odd;
+        sse::shiftedHalves<n>(_mm_add_epi64(_mm_mul_epi32(near.v, c), round), shared, even, odd);
+        const __m128i nearResult = _mm_blend_epi16(even, odd, 0xCC);
+        sse::shiftedHalves<n>(shared, _mm_add_epi64(_mm_mul_epi32(far.odd, c), round), even, odd);
+        return add(_mm_blend_epi16(even, odd, 0xCC), nearResult);
     }
     REVERB_TARGET static V inputVector(const float* in, Coef g8) {
         return mul<23>(signalOf(sse::monoSamples(in)), g8);

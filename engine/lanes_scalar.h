@@ -14,6 +14,8 @@
 //   chainAddends    per frame, the 64-bit addend of an input filter step for x (chain_step.h)
 //   kWeaveRecurrences  whether the kernel runs the input filter steps between the ring
 //                      stages (see processBlocked): where it measured faster
+//   kShareProducts  whether the kernel makes equal products once (see sharesProducts)
+//   mulNearFar      mul(far, c) + mul(near, c) of a comb's pair, where kNearFarShared
 // inputVector, previousFrames and chainAddends work in frame order (lane i = frame i); the
 // ring stages in memory order (lane j = frame lanes - 1 - j).
 
@@ -32,6 +34,8 @@ struct ScalarLanes {
     using Signal = int32_t;
     static constexpr int kLanes = 1;
     static constexpr bool kWeaveRecurrences = false;
+    static constexpr bool kShareProducts = false;  // see sharesProducts
+    static constexpr bool kNearFarShared = false;  // has mulNearFar
     static Coef coef(int32_t c) { return c; }
     static V load(const int32_t* p) { return *p; }
     static void store(int32_t* p, V v) { *p = v; }

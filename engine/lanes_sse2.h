@@ -136,6 +136,8 @@ struct Sse2Lanes {
     };
     static constexpr int kLanes = 4;
     static constexpr bool kWeaveRecurrences = false;
+    static constexpr bool kShareProducts = false;  // see sharesProducts
+    static constexpr bool kNearFarShared = false;  // has mulNearFar
 
     CORVANE_SSE2 static Coef coef(int32_t c) {
         return {_mm_set1_epi32(c), _mm_set1_epi32(c < 0 ? -1 : 0)};

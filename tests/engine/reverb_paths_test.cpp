@@ -172,7 +172,8 @@ void layLines(ReverbEngine& e, const int (&lengths)[kReverbLines], bool flip) {
 // The shortest line at, just below and just above the lengths where a path changes its block:
 // two registers at 16 frames (AVX2) and 8 (SSE), one register at 8 and 4, single frames
 // below. Each path against the reference, output and whole record, over calls of lengths
-// around those block sizes, while the ring index wraps.
+// around those block sizes, while the ring index wraps; with the initial coefficients, whose
+// equal products the paths make once, and with pre-delay feedback, which they must multiply.
 TEST(ReverbPaths, MatchReferenceAroundBlockSizes) {
     const int shortestLengths[] = {3, 4, 5, 7, 8, 9, 15, 16, 17};
     const int shortLines[] = {ReverbLine::PreDelay, ReverbLine::Diffuser1, ReverbLine::FirstComb,
@@ -186,11 +187,13 @@ TEST(ReverbPaths, MatchReferenceAroundBlockSizes) {
 
     for (int shortest : shortestLengths) {
         for (int shortLine : shortLines) {
-            for (bool flip : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "shortest " << shortest << " in line "
-                                                << shortLine << (flip ? ", taps flipped" : ""));
+            for (int variant = 0; variant < 4; ++variant) {
+                const bool flip = variant & 1;
+                const int32_t feedback = (variant & 2) ? 0x30000000 : 0;
+                SCOPED_TRACE(testing::Message() << "shortest " << shortest << " in line " << shortLine
+                                                << (flip ? ", taps flipped" : "") << ", feedback " << feedback);
                 auto start = test::headphonesEngine(44100);
-                start->preDelayFeedback = 0x30000000;
+                start->preDelayFeedback = feedback;
                 int lengths[kReverbLines];
                 for (int k = 0; k < kReverbLines; ++k)
                     lengths[k] = k == shortLine ? shortest : shortest + 1 + k % 3;
