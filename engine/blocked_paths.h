@@ -1,7 +1,7 @@
 #pragma once
 // Entry points of the stage-blocked paths. The caller has checked that the processor has the
 // instruction set and that shortestLine, blocked::minLineLength(engine), is at least the
-// path's lane count; a path runs two registers per block where shortestLine allows.
+// path's lane count; AVX2 and SSE4.1 run two registers per block where shortestLine allows.
 
 #include "engine/reverb_engine.h"
 

@@ -170,7 +170,7 @@ void layLines(ReverbEngine& e, const int (&lengths)[kReverbLines], bool flip) {
 }
 
 // The shortest line at, just below and just above the lengths where a path changes its block:
-// two registers at 16 frames (AVX2) and 8 (SSE), one register at 8 and 4, single frames
+// two registers at 16 frames (AVX2) and 8 (SSE4.1), one register at 8 and 4, single frames
 // below. Each path against the reference, output and whole record, over calls of lengths
 // around those block sizes, while the ring index wraps; with the initial coefficients, whose
 // equal products the paths make once, and with pre-delay feedback, which they must multiply.
