@@ -28,8 +28,10 @@ public:
     static constexpr int32_t kWidthEnable = 2;
     static constexpr int32_t kWidth = 3;
 
-    // Frames the engine runs per pass through the scratch buffers below.
-    static constexpr int32_t kChunkFrames = 256;
+    // Frames the engine runs per pass through the scratch buffers below: enough that the
+    // blocks hosts usually send reach the engine in one call, since each call has a fixed
+    // set-up cost, and small enough that the buffers stay in the processor's cache.
+    static constexpr int32_t kChunkFrames = 1024;
 
     // Parameters, keys and capabilities registered; the engine set up for 44100 Hz.
     HeadphonesEffect();
