@@ -15,17 +15,10 @@
 #include "tests/host/golden_render.h"
 #include "tests/jetaudio/preset_registry.h"
 #include "tools/jetaudio_host/wav_file.h"
+#include "tools/common/beside_this_program.h"
 
 namespace corvane {
 namespace {
-
-std::string besideThisProgram(const char* name) {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
-    folder.erase(folder.find_last_of("\\/") + 1);
-    return folder + name;
-}
 
 std::string tempFile(const char* name) {
     char folder[MAX_PATH];

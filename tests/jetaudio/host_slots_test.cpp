@@ -15,6 +15,7 @@
 #include "tests/jetaudio/preset_registry.h"
 #include "tools/jetaudio_host/host_render.h"
 #include "tools/jetaudio_host/jetaudio_client.h"
+#include "tools/common/beside_this_program.h"
 
 namespace corvane {
 namespace {
@@ -22,14 +23,6 @@ namespace {
 using jetaudio_host::JetAudioClient;
 namespace Slot = jetaudio_host::Slot;
 using test::Bytes;
-
-std::string dllBesideThisProgram() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
-    folder.erase(folder.find_last_of("\\/") + 1);
-    return folder + "corvane_headphones.dll";
-}
 
 // WAVEFORMATEX bytes: tag, channels, rate, bits (the rest follows from them).
 std::array<unsigned char, 18> waveFormat(uint16_t tag, uint16_t channels, uint32_t rate,
@@ -55,7 +48,7 @@ protected:
         CORVANE_REQUIRE_PRIVATE_REGISTRY();
         test::deletePresetKey();
         std::string error;
-        ASSERT_TRUE(client.load(dllBesideThisProgram(), &error)) << error;
+        ASSERT_TRUE(client.load(besideThisProgram(kPluginDllName), &error)) << error;
         ASSERT_TRUE(client.create(0));
     }
     JetAudioClient client;

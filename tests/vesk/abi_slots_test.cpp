@@ -16,6 +16,7 @@
 #include "host_record_list.h"
 #include "raw_slots.h"
 #include "session_plan.h"
+#include "tools/common/beside_this_program.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ namespace session = corvane::session;
 using abi::CallReport;
 using abi::Result;
 using abi::words;
-
-std::string dllBesideThisProgram() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
-    folder.erase(folder.find_last_of("\\/") + 1);
-    return folder + "corvane_headphones.dll";
-}
 
 int32_t asInt(const CallReport& r) { return static_cast<int32_t>(r.eax); }
 void* asPointer(const CallReport& r) { return reinterpret_cast<void*>(std::uintptr_t{r.eax}); }
@@ -101,7 +94,7 @@ const void* const kObserverTable[] = {
 class VeskAbi : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dll = LoadLibraryA(dllBesideThisProgram().c_str());
+        dll = LoadLibraryA(corvane::besideThisProgram(corvane::kPluginDllName).c_str());
         if (dll != nullptr) getVesk = GetProcAddress(dll, "get_vesk");
     }
     static void TearDownTestSuite() {

@@ -23,18 +23,11 @@
 #include "tools/jetaudio_host/host_render.h"
 #include "tools/jetaudio_host/jetaudio_client.h"
 #include "tools/jetaudio_host/wav_file.h"
+#include "tools/common/beside_this_program.h"
 
 namespace {
 
 using namespace corvane::jetaudio_host;
-
-std::string besideThisProgram(const char* name) {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
-    folder.erase(folder.find_last_of("\\/") + 1);
-    return folder + name;
-}
 
 int usage(const char* why) {
     std::fprintf(stderr,
@@ -59,7 +52,7 @@ bool parseSetting(const std::string& text, std::pair<int32_t, int32_t>* setting)
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dll = besideThisProgram("corvane_headphones.dll");
+    std::string dll = corvane::besideThisProgram(corvane::kPluginDllName);
     std::string reportPath, input, output;
     RenderOptions options;
     for (int i = 1; i < argc; ++i) {

@@ -20,6 +20,7 @@
 #include "host_record_list.h"
 #include "raw_slots.h"
 #include "session_plan.h"
+#include "tools/common/beside_this_program.h"
 
 namespace {
 
@@ -82,14 +83,6 @@ private:
     HostRecordList stash_;
 };
 
-std::string dllBesideThisProgram() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
-    folder.erase(folder.find_last_of("\\/") + 1);
-    return folder + "corvane_headphones.dll";
-}
-
 std::string guidText(const unsigned char g[16]) {
     uint32_t d1;
     uint16_t d2, d3;
@@ -130,7 +123,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vesk_host [--dll <path>] [--out <file>] [--check]\n");
         return 2;
     }
-    if (options.dll.empty()) options.dll = dllBesideThisProgram();
+    if (options.dll.empty()) options.dll = corvane::besideThisProgram(corvane::kPluginDllName);
 
     HMODULE dll = LoadLibraryA(options.dll.c_str());
     if (dll == nullptr) {
