@@ -5,7 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_ROOT:-$root/build}
-jobs=$(nproc)
+# JOBS=<n> shares the machine with other work; by default every processor is used.
+jobs=${JOBS:-$(nproc)}
 fuzz_seconds=${FUZZ_SECONDS:-60}
 
 bash "$root/scripts/bootstrap.sh"
@@ -34,9 +35,7 @@ step "windows tests under wine"
 bash "$root/scripts/wine-prefix.sh" "$build/win32/wineprefix"
 ctest --test-dir "$build/win32" -j "$jobs" --timeout 900 --output-on-failure
 
-if [ -f "$root/scripts/fuzz.sh" ]; then
-  step "fuzzing the property-script parser for ${fuzz_seconds}s"
-  BUILD_ROOT="$build" bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
-fi
+step "fuzzing the property-script parser for ${fuzz_seconds}s"
+BUILD_ROOT="$build" bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
 
 step "all tests passed"
