@@ -2,6 +2,9 @@
 # compilers. Included by the top-level CMakeLists.txt when WIN32, before any target exists.
 include_guard(GLOBAL)
 
+# The DLL carries dialog templates and a bitmap compiled by the resource compiler (windres).
+enable_language(RC)
+
 # SSE2 arithmetic gives the same float results as the native x86-64 build. Hosts built by other
 # compilers call in on 4-byte-aligned stacks, so every function realigns its own stack when it
 # needs 16-byte alignment.

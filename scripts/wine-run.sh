@@ -36,16 +36,31 @@ bash "$here/wine-prefix.sh" "$prefix"
 
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=${CORVANE_WINEDEBUG:--all}
-unset DISPLAY WAYLAND_DISPLAY
+# DISPLAY stays as given: with an X screen (xvfb-run -a for the GUI tests) Wine draws through
+# its X11 driver, without one it falls back to the null driver (wine-prefix.sh).
+unset WAYLAND_DISPLAY
 # The first program of a Wine session starts the session's system processes (services.exe,
 # explorer.exe, ...), which inherit its output and linger for seconds after it ends. When no
 # server runs yet, it is started here, under a lock that no Wine process inherits, with a
 # do-nothing program whose output goes to a log, so that the session is booted before the
 # program runs.
+# The session's desktop lives on the screen it was started with, so a session left over from
+# another screen (an earlier xvfb-run, now gone) is waited out before a new one starts.
 log=$prefix/.corvane-session.log
+screen_mark=$prefix/.corvane-session-screen
+screen="${DISPLAY:-none} ${XAUTHORITY:-}"
 exec 9>"$prefix.lock"
 flock 9
-if wineserver </dev/null >>"$log" 2>&1 9>&-; then
+if ! wineserver </dev/null >>"$log" 2>&1 9>&-; then
+  if [ "$(cat "$screen_mark" 2>/dev/null)" != "$screen" ]; then
+    wineserver --wait </dev/null >>"$log" 2>&1 9>&- || true
+    wineserver </dev/null >>"$log" 2>&1 9>&- && started=1
+  fi
+else
+  started=1
+fi
+if [ "${started:-0}" = 1 ]; then
+  echo "$screen" >"$screen_mark"
   wine cmd /c exit </dev/null >>"$log" 2>&1 9>&- || true
 fi
 exec 9>&-
