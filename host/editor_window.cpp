@@ -1,57 +1,13 @@
 #include "host/editor_window.h"
 
-#include <mutex>
-#include <vector>
-
 #include "framework/effect_base.h"
 #include "host/this_module.h"
 #include "resource_ids.h"
+#include "widgets/dialog_binding.h"
 
 namespace corvane {
 
 namespace {
-
-// Window creation hands no object to the dialog procedure before WM_INITDIALOG (and the
-// template's WM_SETFONT comes even earlier), so the object waits here, registered for the
-// creating thread, until the new dialog's first message claims it.
-class PendingPanels {
-public:
-    void add(EditorWindow* panel) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        entries_.push_back({GetCurrentThreadId(), panel});
-    }
-    // The newest object registered by this thread, removed; null when there is none.
-    EditorWindow* claim() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const DWORD thread = GetCurrentThreadId();
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-            if (it->thread == thread) {
-                EditorWindow* panel = it->panel;
-                entries_.erase(std::next(it).base());
-                return panel;
-            }
-        }
-        return nullptr;
-    }
-    // Forgets `panel` if no window claimed it (its dialog could not be made).
-    void withdraw(EditorWindow* panel) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::erase_if(entries_, [panel](const Entry& e) { return e.panel == panel; });
-    }
-
-private:
-    struct Entry {
-        DWORD thread;
-        EditorWindow* panel;
-    };
-    std::mutex mutex_;
-    std::vector<Entry> entries_;
-};
-
-PendingPanels& pendingPanels() {
-    static PendingPanels registry;
-    return registry;
-}
 
 // Private messages of the panel window. Registered names rather than WM_APP numbers, so that a
 // message posted to a panel whose window was destroyed meanwhile (and whose handle may have been
@@ -88,54 +44,42 @@ EditorWindow* EditorWindow::destroy(int32_t flags) noexcept {
     }
     if (window_) {
         // Still bound (the window could not be ended): cut the dialog off from this object.
-        SetWindowLongPtrA(window_, DWLP_USER, 0);
+        releaseDialogObject(window_);
         window_ = nullptr;
     }
     return destroyObject(this, flags);
 }
 
-DLGPROC EditorWindow::dialogProcedure() const noexcept { return &EditorWindow::dialogProc; }
+DLGPROC EditorWindow::dialogProcedure() const noexcept {
+    return &boundDialogProc<EditorWindow>;
+}
 
 void EditorWindow::finalMessage(HWND) noexcept {}
 
 HWND EditorWindow::create(HWND parent) noexcept {
-    pendingPanels().add(this);
-    HWND window = CreateDialogParamA(thisModule(), MAKEINTRESOURCEA(CORVANE_IDD_PANEL), parent,
-                                     dialogProcedure(), 0);
-    pendingPanels().withdraw(this);
-    return window;
+    // Registered for this thread just before the call; the dialog's first message claims it.
+    PendingDialog pending(this);
+    return CreateDialogParamA(thisModule(), MAKEINTRESOURCEA(CORVANE_IDD_PANEL), parent,
+                              dialogProcedure(), 0);
 }
 
-INT_PTR CALLBACK EditorWindow::dialogProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) noexcept {
-    auto* panel = reinterpret_cast<EditorWindow*>(GetWindowLongPtrA(window, DWLP_USER));
-    if (!panel) {
-        if (message == WM_NCDESTROY) return FALSE;
-        panel = pendingPanels().claim();
-        if (!panel) return FALSE;  // a window whose object was discarded: default handling
-        panel->bindWindow(window);
-    }
+INT_PTR EditorWindow::dialogMessage(HWND window, UINT message, WPARAM wParam,
+                                    LPARAM lParam) noexcept {
+    if (!window_) window_ = window;  // the first message: the binding has just claimed us
     LRESULT result = 0;
-    const bool handled = panel->processMessage(window, message, wParam, lParam, &result);
-    if (message == WM_NCDESTROY) panel->releaseWindow(window);
+    const bool handled = processMessage(window, message, wParam, lParam, &result);
+    if (message == WM_NCDESTROY) {
+        // The last message: the binding forgets this object right after we return.
+        window_ = nullptr;
+        widgetsBound_ = false;
+        finalMessage(window);
+    }
     if (!handled) return FALSE;
     // WM_INITDIALOG answers through the procedure's own return value (focus); every other
     // handled message leaves its result where the dialog manager reads it.
     if (message == WM_INITDIALOG) return static_cast<INT_PTR>(result);
     SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
     return TRUE;
-}
-
-void EditorWindow::bindWindow(HWND window) noexcept {
-    window_ = window;
-    SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(this));
-}
-
-void EditorWindow::releaseWindow(HWND window) noexcept {
-    SetWindowLongPtrA(window, DWLP_USER, 0);
-    window_ = nullptr;
-    widgetsBound_ = false;
-    finalMessage(window);
 }
 
 bool EditorWindow::processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

@@ -54,6 +54,10 @@ public:
     static void postRefresh(HWND window) noexcept;
     static void postEffect(HWND window, EffectBase* effect) noexcept;
 
+    // What the window binding (widgets/dialog_binding.h) hands each message of the dialog to;
+    // returns what a dialog procedure returns.
+    INT_PTR dialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
 
@@ -63,10 +67,6 @@ protected:
     friend T* destroyObject(T* self, int32_t flags) noexcept;
 
 private:
-    static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam,
-                                       LPARAM lParam) noexcept;
-    void bindWindow(HWND window) noexcept;
-    void releaseWindow(HWND window) noexcept;
     static void releaseBackground(HWND window) noexcept;
 
     HWND window_ = nullptr;
