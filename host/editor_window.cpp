@@ -2,7 +2,7 @@
 
 #include "framework/effect_base.h"
 #include "host/this_module.h"
-#include "resource_ids.h"
+#include "host/resource_ids.h"
 #include "widgets/dialog_binding.h"
 
 namespace corvane {

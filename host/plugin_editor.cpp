@@ -1,6 +1,6 @@
-// The product's answer to the framework's createPluginEditor (framework/factory/plugin_editor.h)
+// The product's answer to the framework's createPluginEditor (framework/product_hooks.h)
 // in the Windows build: the headphones effect's editor panel.
-#include "framework/factory/plugin_editor.h"
+#include "framework/product_hooks.h"
 
 #include <new>
 

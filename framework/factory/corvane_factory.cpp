@@ -1,7 +1,7 @@
 #include "framework/factory/corvane_factory.h"
 
 #include "framework/abi.h"
-#include "framework/factory/plugin_editor.h"
+#include "framework/product_hooks.h"
 
 namespace corvane {
 
