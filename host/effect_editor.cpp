@@ -3,7 +3,6 @@
 #include <new>
 
 #include "framework/effect_base.h"
-#include "framework/factory/plugin_identity.h"
 #include "framework/plugin_factory.h"
 #include "host/editor_window.h"
 
