@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <thread>
 
 #include "plugin_under_test.h"
@@ -160,14 +161,14 @@ TEST_F(EditorPanel, DestroyFromAnotherThreadEndsThePanelOnItsOwnThread) {
     ASSERT_EQ(createPanel(editor_, host_, 0, 0, 0, 0), 1);
     HWND window = panel();
     ASSERT_NE(window, nullptr);
-    std::atomic<bool> done{false};
+    auto done = std::make_shared<std::atomic<bool>>(false);  // outlives a detached thread
     void* editor = editor_;
     editor_ = nullptr;
-    std::thread other([&] {
+    std::thread other([editor, done] {
         PluginUnderTest::destroyEditor(editor);
-        done = true;
+        *done = true;
     });
-    const bool ended = gui_test::pumpUntil([&] { return done.load(); }, 5s);
+    const bool ended = gui_test::pumpUntil([&] { return done->load(); }, 5s);
     EXPECT_TRUE(ended);
     if (ended) other.join(); else other.detach();  // never wait on a thread that hangs
     EXPECT_FALSE(IsWindow(window));
