@@ -305,15 +305,16 @@ std::string renderUsage(EffectInterface& effect, const EffectControls& controls)
                           std::to_string(kDefaultBlock) + ")");
     line("--float", "write 32-bit float WAV (default: the input's format);");
     line("", "without OUTPUT the name ends in .wav");
-    line("--type TYPE", "the container of the file named next (after INPUT or at");
-    line("", "the end: of OUTPUT): " + knownTypeList());
-    line("", "before INPUT only 'raw': headerless signed little-endian PCM");
+    line("--type TYPE", "the container of the file named next; after INPUT or at");
+    line("", "the end of the line, of OUTPUT: wav, flac, aiff, au, caf,");
+    line("", "w64, rf64, ogg, opus, mp3 or raw (and other spellings)");
+    line("", "before INPUT only raw: headerless signed little-endian PCM");
     line("--rate HZ", "raw input: the sample rate");
     line("--channels N", "raw input: the channel count");
     line("--bits N", "raw input: bits per sample, 8, 16, 24 or 32");
-    line("--dither", "add triangular (TPDF) dither before rounding integer samples");
-    line("--dither-seed N", "seed of the dither noise, 0 to 4294967295 (default " +
-                                std::to_string(kDefaultDitherSeed) + "); implies --dither");
+    line("--dither", "add triangular (TPDF) dither before rounding to integers");
+    line("--dither-seed N", "the dither's seed (default " + std::to_string(kDefaultDitherSeed) +
+                                "); implies --dither");
     line("-q, --quiet", "no progress bar and no summary; errors and warnings only");
     line("-h, --help", "show this help and exit");
     line("--version", "show the version and exit");
