@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "effects/headphones_effect.h"
+#include "framework/owned.h"
 #include "tools/render/demo_material.h"
 #include "tools/render/frame_streams.h"
 #include "tools/render/output_file.h"
@@ -28,19 +29,6 @@ namespace {
 // Renders at least this long count as long: they get a progress bar and a speed report (as
 // does every render of a stream, whose length is unknown).
 constexpr double kLongRenderSeconds = 10.0;
-
-struct EffectDeleter {
-    void operator()(HeadphonesEffect* effect) const { effect->destroy(1); }
-};
-using EffectHandle = std::unique_ptr<HeadphonesEffect, EffectDeleter>;
-
-EffectHandle createEffect() {
-    try {
-        return EffectHandle(new (std::nothrow) HeadphonesEffect());
-    } catch (const std::bad_alloc&) {
-        return nullptr;  // a parameter could not register itself
-    }
-}
 
 int fail(int status, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kToolName, message.c_str());
@@ -258,7 +246,7 @@ int renderDemo(EffectInterface& effect, const RenderOptions& options) {
 
 int run(int argc, char** argv) {
     installStopSignals();
-    EffectHandle effect = createEffect();
+    Owned<HeadphonesEffect> effect{HeadphonesEffect::create()};
     if (!effect) return fail(kExitFailure, "not enough memory for the effect");
     EffectControls controls;
     if (!controls.findIn(*effect))
