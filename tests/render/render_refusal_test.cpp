@@ -203,7 +203,7 @@ TEST(RenderTool, TypeBeforeInputIsRawWithItsLayoutOnly) {
     EXPECT_TRUE(contains(noLayout.err, "raw input needs --rate, --channels and --bits"))
         << noLayout.err;
     const ToolRun notRaw = runTool({"--type", "flac", "-", "out.wav"});
-    EXPECT_EQ(notRaw.exitCode, kExitFailure);
+    EXPECT_EQ(notRaw.exitCode, kExitUsage);
     EXPECT_TRUE(contains(notRaw.err, "only for raw input")) << notRaw.err;
 }
 

@@ -105,6 +105,9 @@ std::string checkBits(std::string_view text, int32_t& bits) {
 std::string checkRawLayout(const RenderOptions& options) {
     const RawLayout& raw = options.raw;
     const bool anyGiven = raw.rate != 0 || raw.channels != 0 || raw.bits != 0;
+    if (!options.inputType.empty() && options.inputType != "raw")
+        return "--type " + options.inputType + " before INPUT: the tool reads types other "
+               "than raw by their headers; give --type before INPUT only for raw input";
     if (options.inputType == "raw") {
         if (raw.rate == 0 || raw.channels == 0 || raw.bits == 0)
             return "raw input needs --rate, --channels and --bits";

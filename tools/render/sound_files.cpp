@@ -142,11 +142,6 @@ bool SoundFile::openForReading(const std::string& path, const std::string& type,
     close();
     const bool standardInput = path == kStandardStream;
     const std::string shownName = standardInput ? "standard input" : "'" + path + "'";
-    if (!type.empty() && type != "raw") {
-        error = "--type " + type + " before INPUT: the tool reads types other than raw by their "
-                "headers; give --type before INPUT only for raw input";
-        return false;
-    }
     int descriptor = STDIN_FILENO;
     if (!standardInput) {
         struct stat status{};

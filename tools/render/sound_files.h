@@ -25,7 +25,8 @@ public:
 
     // Opens `path` for reading: "-" is standard input; a FIFO, a device or a socket is read
     // as a stream from start to end. `type` "raw" reads headerless PCM laid out as `raw`
-    // says. On failure returns false and sets `error` to a message that names the input.
+    // says; with no type, libsndfile recognizes the format by its header. On failure returns
+    // false and sets `error` to a message that names the input.
     bool openForReading(const std::string& path, const std::string& type, const RawLayout& raw,
                         std::string& error);
 
