@@ -12,6 +12,7 @@
 #include "host/jetaudio_plugin.h"
 #include "tests/jetaudio/allocation_failure.h"
 #include "tests/jetaudio/preset_registry.h"
+#include "tests/support/tray_manager_environment.h"
 
 namespace corvane {
 namespace {
