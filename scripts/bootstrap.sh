@@ -11,6 +11,9 @@ native_packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   xvfb xauth
   sox hyperfine
+  fonts-liberation fonts-wine
+  lv2-dev lilv-utils liblilv-dev sordi  # sordi: sord_validate, which lv2_validate runs
+  pipewire pipewire-bin
 )
 i386_packages=(wine wine32)
 
