@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "host/resource_ids.h"
+
 namespace corvane {
 
 class JetAudioPlugin;
@@ -21,7 +23,7 @@ class PropertyPage {
 public:
     static constexpr DWORD kThreadStackBytes = 131072;
     static constexpr DWORD kPollMilliseconds = 100;
-    static constexpr WORD kFrameTemplate = 30010;
+    static constexpr WORD kFrameTemplate = CORVANE_IDD_PAGE_FRAME;
     // Posted to the frame: show the caption the plug-in's titleState names.
     static constexpr UINT kShowTitleMessage = WM_APP + 1;
     // Posted to the frame: the effect changed elsewhere; refresh the panel.
@@ -35,6 +37,12 @@ private:
     static void pollRequests(JetAudioPlugin& plugin) noexcept;
     // Shows the page until it is closed; nothing when no editor can be made.
     static void showPage(JetAudioPlugin& plugin) noexcept;
+    // The frame's dialog procedure: WM_INITDIALOG, WM_CLOSE and the two posted messages;
+    // everything else gets the default dialog handling.
+    static INT_PTR CALLBACK frameProcedure(HWND frame, UINT message, WPARAM wParam,
+                                           LPARAM lParam) noexcept;
+    // WM_INITDIALOG: caption, size, the panel inside.
+    static INT_PTR openFrame(HWND frame, JetAudioPlugin& plugin) noexcept;
 };
 
 }  // namespace corvane
