@@ -40,6 +40,8 @@ public:
     void setState(std::int32_t value) { properties_.state = value; }
 
     const CheckProperties& properties() const { return properties_; }
+    bool hovering() const { return hover_; }
+    bool pressed() const { return pressed_; }
 
 private:
     MessageResult onMouseLeave(MessageId, WordParam, LongParam, bool& handled);

@@ -65,7 +65,8 @@ LRESULT Widget::route(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_NCDESTROY) {
             const LONG_PTR present = GetWindowLongPtrA(window, GWLP_WNDPROC);
             result = CallWindowProcA(previousProc_, window, message, wParam, lParam);
-            // Someone who subclassed the control after us keeps their procedure.
+            // The previous procedure may have set a procedure of its own while it handled the
+            // message; that one stays.
             if (previousProc_ != DefWindowProcA &&
                 GetWindowLongPtrA(window, GWLP_WNDPROC) == present)
                 SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
