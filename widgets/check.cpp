@@ -29,46 +29,37 @@ bool Check::attach(HWND control) {
     return Widget::attach(control);
 }
 
-void Check::configure(const char* script) {
-    const WidgetText text = script ? WidgetText(script) : windowText();
-    readScript(properties_, text.c_str());
-    invalidate();
-}
+void Check::configure(const char* script) { configureFrom(properties_, script); }
 
 MessageResult Check::toPreviousProc(MessageId message, WordParam wParam, LongParam lParam) {
     return CallWindowProcA(previousProc(), window(), message, wParam, lParam);
 }
 
 MessageResult Check::onMouseLeave(MessageId, WordParam, LongParam, bool&) {
-    hover_ = false;
-    tracking_ = false;
-    invalidate();
+    pointer_.left(*this);
     return 0;
 }
 
 MessageResult Check::onMouseHover(MessageId, WordParam, LongParam, bool&) {
-    hover_ = true;
-    invalidate();
+    pointer_.rested(*this);
     return 0;
 }
 
 MessageResult Check::onMouseMove(MessageId, WordParam, LongParam, bool& handled) {
-    if (!tracking_) tracking_ = requestHoverTracking();
+    pointer_.moved(*this);
     handled = false;
     return 0;
 }
 
 MessageResult Check::onLeftDown(MessageId, WordParam, LongParam, bool& handled) {
-    pressed_ = true;
     properties_.state = toggledState(properties_.state);
-    invalidate();
+    pointer_.setPressed(*this, true);
     handled = false;
     return 0;
 }
 
 MessageResult Check::onLeftUp(MessageId, WordParam, LongParam, bool& handled) {
-    pressed_ = false;
-    invalidate();
+    pointer_.setPressed(*this, false);
     handled = false;
     return 0;
 }
@@ -106,7 +97,8 @@ MessageResult Check::onPaint(MessageId, WordParam, LongParam, bool&) {
     return paint([this](Canvas& canvas) {
         focused_ = GetFocus() == window();
         const int offset = paintButtonFace(canvas, properties_.backColor,
-                                           properties_.borderColor, hover_, pressed_, focused_);
+                                           properties_.borderColor, pointer_.hover,
+                                           pointer_.pressed, focused_);
         canvas.setColor(properties_.foreColor);
         canvas.frameRect(offset + 2, offset + 2, 10, 10);
         if (properties_.state != 0) {

@@ -22,6 +22,7 @@
 //   WM_KEYUP         activation keys as WM_LBUTTONUP              passed on
 //                    other keys: the previous procedure's answer  handled
 
+#include "widgets/button_pointer.h"
 #include "widgets/button_properties.h"
 #include "widgets/widget.h"
 
@@ -40,8 +41,8 @@ public:
     void setState(std::int32_t value) { properties_.state = value; }
 
     const CheckProperties& properties() const { return properties_; }
-    bool hovering() const { return hover_; }
-    bool pressed() const { return pressed_; }
+    bool hovering() const { return pointer_.hover; }
+    bool pressed() const { return pointer_.pressed; }
 
 private:
     MessageResult onMouseLeave(MessageId, WordParam, LongParam, bool& handled);
@@ -63,9 +64,7 @@ private:
     CheckProperties properties_;
     WidgetText fontFace_{kWidgetFont.face};
     std::int32_t fontSize_ = kWidgetFont.size;
-    bool hover_ = false;
-    bool tracking_ = false;
-    bool pressed_ = false;
+    ButtonPointer pointer_;
     bool focused_ = false;  // worked out at the start of each paint, for that paint
 };
 

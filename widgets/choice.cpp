@@ -44,7 +44,7 @@ void Choice::updateTitle() {
 }
 
 void Choice::openList() {
-    setPressed(false);
+    pointer_.setPressed(*this, false);
     RECT frame{};
     GetWindowRect(window(), &frame);
     HMENU menu = CreatePopupMenu();
@@ -79,7 +79,7 @@ MessageResult Choice::onKeyDown(MessageId message, WordParam wParam, LongParam l
     const auto key = static_cast<std::uint32_t>(wParam);
     if (isActivationKey(key)) {
         model_.pendingKey = static_cast<std::int32_t>(key);
-        setPressed(true);
+        pointer_.setPressed(*this, true);
         handled = false;
         return 0;
     }

@@ -11,11 +11,7 @@ bool Group::processMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRE
     return runMessageMap(*this, kMessageMap, message, wParam, lParam, result);
 }
 
-void Group::configure(const char* script) {
-    const WidgetText text = script ? WidgetText(script) : windowText();
-    readScript(properties_, text.c_str());
-    invalidate();
-}
+void Group::configure(const char* script) { configureFrom(properties_, script); }
 
 MessageResult Group::onPaint(MessageId, WordParam, LongParam, bool&) {
     return paint([this](Canvas& canvas) {

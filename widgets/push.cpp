@@ -20,46 +20,34 @@ bool Push::processMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRES
     return runMessageMap(*this, kMessageMap, message, wParam, lParam, result);
 }
 
-void Push::configure(const char* script) {
-    const WidgetText text = script ? WidgetText(script) : windowText();
-    readScript(properties_, text.c_str());
-    invalidate();
-}
+void Push::configure(const char* script) { configureFrom(properties_, script); }
 
 void Push::drawExtra(Canvas&, int) {}
 
 MessageResult Push::onMouseLeave(MessageId, WordParam, LongParam, bool&) {
-    hover_ = false;
-    tracking_ = false;
-    invalidate();
+    pointer_.left(*this);
     return 0;
 }
 
 MessageResult Push::onMouseHover(MessageId, WordParam, LongParam, bool&) {
-    hover_ = true;
-    invalidate();
+    pointer_.rested(*this);
     return 0;
 }
 
 MessageResult Push::onMouseMove(MessageId, WordParam, LongParam, bool& handled) {
-    if (!tracking_) tracking_ = requestHoverTracking();
+    pointer_.moved(*this);
     handled = false;
     return 0;
 }
 
-void Push::setPressed(bool pressed) {
-    pressed_ = pressed;
-    invalidate();
-}
-
 MessageResult Push::onLeftDown(MessageId, WordParam, LongParam, bool& handled) {
-    setPressed(true);
+    pointer_.setPressed(*this, true);
     handled = false;
     return 0;
 }
 
 MessageResult Push::onLeftUp(MessageId, WordParam, LongParam, bool& handled) {
-    setPressed(false);
+    pointer_.setPressed(*this, false);
     handled = false;
     return 0;
 }
@@ -74,7 +62,8 @@ MessageResult Push::onPaint(MessageId, WordParam, LongParam, bool&) {
     return paint([this](Canvas& canvas) {
         focused_ = GetFocus() == window();
         const int offset = paintButtonFace(canvas, properties_.backColor,
-                                           properties_.borderColor, hover_, pressed_, focused_);
+                                           properties_.borderColor, pointer_.hover,
+                                           pointer_.pressed, focused_);
         canvas.setFont(fontSize_, fontFace_.c_str());
         canvas.setColor(properties_.foreColor);
         canvas.drawText(offset + 3, offset, properties_.title.c_str());

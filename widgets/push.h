@@ -17,6 +17,7 @@
 //   WM_PAINT         face and frame, title, drawExtra         handled, 0
 // (Losing the focus asks for no repaint: the focus frame stays until the next one.)
 
+#include "widgets/button_pointer.h"
 #include "widgets/button_properties.h"
 #include "widgets/widget.h"
 
@@ -35,8 +36,8 @@ public:
     virtual void drawExtra(Canvas& canvas, int offset);
 
     const FaceProperties& properties() const { return properties_; }
-    bool hovering() const { return hover_; }
-    bool pressed() const { return pressed_; }
+    bool hovering() const { return pointer_.hover; }
+    bool pressed() const { return pointer_.pressed; }
 
 protected:
     explicit Push(const char* kindName) : properties_(kindName) {}
@@ -49,14 +50,10 @@ protected:
     MessageResult onSetFocus(MessageId, WordParam, LongParam, bool& handled);
     MessageResult onPaint(MessageId, WordParam, LongParam, bool& handled);
 
-    void setPressed(bool pressed);
-
     FaceProperties properties_;
     WidgetText fontFace_{kWidgetFont.face};
     std::int32_t fontSize_ = kWidgetFont.size;
-    bool hover_ = false;
-    bool tracking_ = false;
-    bool pressed_ = false;
+    ButtonPointer pointer_;
     bool focused_ = false;  // worked out at the start of each paint, for that paint
 
 private:

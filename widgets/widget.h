@@ -28,6 +28,7 @@
 
 #include <cstdint>
 
+#include "script/property_set.h"
 #include "script/widget_text.h"
 #include "widgets/canvas.h"
 #include "widgets/message_map.h"
@@ -86,6 +87,9 @@ public:
     // WM_COMMAND to the parent: control identifier in the low word, code in the high word,
     // the control in lParam; synchronous, the answer unused. Code 0 means "changed".
     void notifyParent(int code) const;
+    // Asks for one hover notice (after the pointer rested 1 ms) and one leave notice for the
+    // window; answers whether the request is in place.
+    bool requestHoverTracking() const;
 
 protected:
     // The paint cycle of every widget's WM_PAINT: BeginPaint, a buffered Canvas over the
@@ -93,14 +97,21 @@ protected:
     template <class Draw>
     LRESULT paint(Draw&& draw);
 
+    // configure() of every kind: the script (null: the control's window text) read into the
+    // kind's properties (their bindTo(PropertySet&) binds them), then a repaint.
+    template <class Properties>
+    void configureFrom(Properties& properties, const char* script) {
+        const WidgetText text = script ? WidgetText(script) : windowText();
+        PropertySet set;
+        properties.bindTo(set);
+        set.parse(text.c_str());
+        invalidate();
+    }
+
     // Runs a message map, then answers the reflected notifications (message_map.h).
     template <class Kind, std::size_t N>
     static bool runMessageMap(Kind& widget, const MessageEntry<Kind> (&map)[N], UINT message,
                               WPARAM wParam, LPARAM lParam, LRESULT& result);
-
-    // WM_MOUSEMOVE of the hover-tracking widgets: asks for one hover (after 1 ms) and one
-    // leave notice per visit; answers whether that request is in place.
-    bool requestHoverTracking() const;
 
 private:
     static LRESULT CALLBACK sharedWindowProc(HWND window, UINT message, WPARAM wParam,
