@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_ROOT:-$root/build}
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}  # JOBS=4 when the machine is shared
 fuzz_seconds=${FUZZ_SECONDS:-60}
 
 bash "$root/scripts/bootstrap.sh"
