@@ -36,9 +36,7 @@ bash "$root/scripts/wine-prefix.sh" "$build/win32/wineprefix"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$build/win32" -j "$jobs" --timeout 900 --output-on-failure
 
-if [ -f "$root/scripts/fuzz.sh" ]; then
-  step "fuzzing the property-script parser for ${fuzz_seconds}s"
-  BUILD_ROOT="$build" bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
-fi
+step "fuzzing the property-script parser for ${fuzz_seconds}s"
+BUILD_ROOT="$build" bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
 
 step "all tests passed"
