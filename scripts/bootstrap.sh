@@ -12,7 +12,6 @@ native_packages=(
   xvfb xauth
   sox hyperfine
   fonts-liberation fonts-wine
-  libz-mingw-w64-dev
   lv2-dev lilv-utils liblilv-dev sordi  # sordi: sord_validate, which lv2_validate runs
   pipewire pipewire-bin
 )

@@ -19,7 +19,7 @@
 #include "tests/support/gui/message_pump.h"
 #include "tests/support/gui/pixel_capture.h"
 #include "tests/support/gui/screen.h"
-#include "tools/widget_gallery/png_writer.h"
+#include "tools/panel_viewer/png_writer.h"
 #include "widgets/check.h"
 #include "widgets/choice.h"
 #include "widgets/group.h"
@@ -213,9 +213,8 @@ int run(const std::string& output) {
     }
     DestroyWindow(dialog);
 
-    std::string error;
-    if (!writePng(output, sheet.width, sheet.height, sheet.pixels, error)) {
-        std::fprintf(stderr, "widget_gallery: %s\n", error.c_str());
+    if (!png::writeRgbFile(output, sheet.width, sheet.height, sheet.pixels)) {
+        std::fprintf(stderr, "widget_gallery: cannot write %s\n", output.c_str());
         return 1;
     }
     std::printf("widget_gallery: %d x %d sheet written to %s\n", sheet.width, sheet.height,
