@@ -11,9 +11,9 @@
 
 #include <chrono>
 
+#include "bench/widget_bench_support.h"
 #include "tests/support/gui/dialog_template.h"
 #include "tests/support/gui/message_pump.h"
-#include "tests/support/gui/screen.h"
 #include "widgets/slider.h"
 
 namespace {
@@ -46,22 +46,12 @@ struct SliderSheet {
     Slider slider;
 };
 
-bool needScreen(benchmark::State& state) {
-    if (gui_test::haveScreen()) return true;
-    state.SkipWithError(gui_test::kNoScreen);
-    return false;
-}
-
 void BM_SliderPaint(benchmark::State& state) {
     if (!needScreen(state)) return;
     SliderSheet sheet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     HWND window = sheet.slider.window();
     if (state.range(2)) SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(10, 5));  // hot
-    for (auto _ : state) {
-        InvalidateRect(window, nullptr, FALSE);
-        UpdateWindow(window);
-        GdiFlush();
-    }
+    repaintEachIteration(state, window);
 }
 
 void BM_SliderMoveToPaint(benchmark::State& state) {
