@@ -27,3 +27,18 @@ function(corvane_add_gtest name)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   endif()
 endfunction()
+
+# corvane_add_gui_test(<name> SOURCES <files...> LIBS <targets...>)
+# A Windows test that opens windows and reads their pixels (tests/support/gui). It runs on the
+# X display the test run provides (xvfb-run -a, scripts/test.sh), one GUI test program at a
+# time, so no other test's window lies over its own.
+function(corvane_add_gui_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  set(timeout)
+  if(ARG_TIMEOUT)
+    set(timeout TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  corvane_add_gtest(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} corvane_gui_test_support
+                    ${timeout})
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK corvane_screen LABELS gui)
+endfunction()

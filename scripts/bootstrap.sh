@@ -11,6 +11,7 @@ native_packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   xvfb xauth
   sox hyperfine
+  fonts-liberation fonts-wine
 )
 i386_packages=(wine wine32)
 

@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_ROOT:-$root/build}
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}  # JOBS=4 when the machine is shared
 fuzz_seconds=${FUZZ_SECONDS:-60}
 
 bash "$root/scripts/bootstrap.sh"
@@ -33,7 +33,9 @@ cmake -S "$root" -B "$build/win32" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build/win32" -j "$jobs"
 step "windows tests under wine"
 bash "$root/scripts/wine-prefix.sh" "$build/win32/wineprefix"
-ctest --test-dir "$build/win32" -j "$jobs" --timeout 900 --output-on-failure
+# On a virtual screen of their own: the GUI tests open windows and read their pixels back.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$build/win32" -j "$jobs" --timeout 900 --output-on-failure
 
 step "thread sanitizer: parameters written during processing, the render tool's threads"
 # Only what the threads touch is built: the effect's cross-thread test and the render tool

@@ -7,7 +7,11 @@
 #
 # The prefix is set up for unattended console runs:
 #  - no Mono/Gecko installer prompts (mscoree, mshtml disabled);
-#  - the null graphics driver, so windows, dialogs and GDI work without any X display;
+#  - the X11 graphics driver when DISPLAY names a screen (the GUI tests run on a virtual one,
+#    xvfb-run), else the null driver, so console tests need no X display at all; X11 windows
+#    unmanaged, so hiding a window does not wait for a window manager that Xvfb lacks;
+#  - Tahoma (fonts-wine) in C:\windows\Fonts: "MS Shell Dlg" 8 then gives dialogs the
+#    6 x 13 base units they have on Windows;
 #  - no crash dialog (a crashing program prints its backtrace and exits non-zero);
 #  - the user's shell folders are plain folders inside the prefix, not links into $HOME.
 set -euo pipefail
@@ -21,15 +25,19 @@ case $prefix in /*) ;; *) prefix=$PWD/$prefix ;; esac
 
 ready_mark=$prefix/.corvane-ready
 owner_mark=$prefix/.corvane-prefix
+# Written into the ready mark. Raise it whenever the set-up below changes: a prefix made by an
+# older version of this script is then made again from scratch.
+prefix_version=2
+is_ready() { [ -f "$ready_mark" ] && [ "$(cat "$ready_mark")" = "$prefix_version" ]; }
 
-[ -f "$ready_mark" ] && exit 0
+is_ready && exit 0
 
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
-[ -f "$ready_mark" ] && exit 0
+is_ready && exit 0
 
-# Only ever wipe a prefix this script started (and did not finish); refuse anything else.
+# Only ever wipe a prefix this script started (unfinished or outdated); refuse anything else.
 if [ -e "$prefix" ]; then
   if [ -f "$owner_mark" ]; then
     WINEPREFIX=$prefix wineserver -k 2>/dev/null 9>&- || true
@@ -60,7 +68,10 @@ REGEDIT4
 "mshtml"=""
 
 [HKEY_CURRENT_USER\Software\Wine\Drivers]
-"Graphics"="null"
+"Graphics"="x11,null"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
@@ -79,6 +90,15 @@ for link in "$prefix"/drive_c/users/*/*; do
   fi
 done
 
+fonts=/usr/share/wine/fonts
+for font in tahoma.ttf tahomabd.ttf; do
+  if [ ! -f "$fonts/$font" ]; then
+    echo "wine-prefix: $fonts/$font is missing (package fonts-wine, scripts/bootstrap.sh)" >&2
+    exit 1
+  fi
+  cp "$fonts/$font" "$prefix/drive_c/windows/Fonts/$font"
+done
+
 # The registry reaches the disk when the prefix's wineserver ends.
 wineserver --wait 9>&-
-touch "$ready_mark"
+echo "$prefix_version" >"$ready_mark"

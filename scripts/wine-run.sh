@@ -36,15 +36,30 @@ bash "$here/wine-prefix.sh" "$prefix"
 
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=${CORVANE_WINEDEBUG:--all}
-unset DISPLAY WAYLAND_DISPLAY
+# DISPLAY stays as given: with an X screen (xvfb-run -a for the GUI tests) Wine draws through
+# its X11 driver, without one it falls back to the null driver (wine-prefix.sh).
+unset WAYLAND_DISPLAY
 # Wine's system processes (services.exe, explorer.exe, ...) start with the first program of a
 # session and inherit its stderr; they linger for seconds after it ends, and ctest waits for
 # that pipe to close. So a session is started here with a do-nothing program whose output goes
 # to a log. One caller at a time, the lock not handed down to any Wine process.
+# The session's desktop lives on the screen it was started with, so a session left over from
+# another screen (an earlier xvfb-run, now gone) is waited out before a new one starts.
 log=$prefix/.corvane-session.log
+screen_mark=$prefix/.corvane-session-screen
+screen="${DISPLAY:-none} ${XAUTHORITY:-}"
 exec 9>"$prefix.lock"
 flock 9
-if wineserver </dev/null >>"$log" 2>&1 9>&-; then
+if ! wineserver </dev/null >>"$log" 2>&1 9>&-; then
+  if [ "$(cat "$screen_mark" 2>/dev/null)" != "$screen" ]; then
+    wineserver --wait </dev/null >>"$log" 2>&1 9>&- || true
+    wineserver </dev/null >>"$log" 2>&1 9>&- && started=1
+  fi
+else
+  started=1
+fi
+if [ "${started:-0}" = 1 ]; then
+  echo "$screen" >"$screen_mark"
   wine cmd /c exit </dev/null >>"$log" 2>&1 9>&- || true
 fi
 exec 9>&-
