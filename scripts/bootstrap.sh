@@ -12,6 +12,8 @@ native_packages=(
   xvfb xauth
   sox hyperfine
   fonts-liberation fonts-wine
+  lv2-dev lilv-utils liblilv-dev sordi  # sordi: sord_validate, which lv2_validate runs
+  pipewire pipewire-bin
 )
 i386_packages=(wine wine32)
 
