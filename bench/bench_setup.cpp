@@ -24,13 +24,8 @@ std::unique_ptr<ReverbEngine> headphonesEngine(int rate) {
     return engine;
 }
 
-EffectHandle stereoEffect(int rate, int32_t maxBlock) {
-    EffectHandle effect;
-    try {
-        effect.reset(new (std::nothrow) HeadphonesEffect());
-    } catch (const std::bad_alloc&) {
-        return nullptr;  // a parameter could not register itself
-    }
+Owned<HeadphonesEffect> stereoEffect(int rate, int32_t maxBlock) {
+    Owned<HeadphonesEffect> effect{HeadphonesEffect::create()};
     if (effect == nullptr) return nullptr;
     effect->setSampleRate(static_cast<float>(rate));
     effect->setChannelCount(0, 2);

@@ -8,6 +8,7 @@
 
 #include "effects/headphones_effect.h"
 #include "engine/reverb_engine.h"
+#include "framework/owned.h"
 
 namespace corvane::bench {
 
@@ -17,13 +18,8 @@ std::vector<float> stereoNoise(int32_t frames);
 // An engine set up for `rate` with the scales and input gain the headphones effect uses.
 std::unique_ptr<ReverbEngine> headphonesEngine(int rate);
 
-struct EffectDestroyer {
-    void operator()(HeadphonesEffect* effect) const noexcept { effect->destroy(1); }
-};
-using EffectHandle = std::unique_ptr<HeadphonesEffect, EffectDestroyer>;
-
 // A headphones effect at `rate`, two channels in and out, reset, for blocks of up to
 // `maxBlock` frames, default settings. Null when memory runs out.
-EffectHandle stereoEffect(int rate, int32_t maxBlock);
+Owned<HeadphonesEffect> stereoEffect(int rate, int32_t maxBlock);
 
 }  // namespace corvane::bench

@@ -15,7 +15,7 @@ namespace corvane::bench {
 void BM_HeadphonesEffectProcessEvents(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     const int32_t block = static_cast<int32_t>(state.range(1));
-    EffectHandle effect = stereoEffect(rate, block);
+    Owned<HeadphonesEffect> effect = stereoEffect(rate, block);
     if (effect == nullptr) {
         state.SkipWithError("out of memory");
         return;

@@ -51,7 +51,7 @@ std::vector<int16_t> pcmNoise() {
 
 void BM_Pcm16ThroughEffect(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
-    EffectHandle effect = stereoEffect(rate, kFrames);
+    Owned<HeadphonesEffect> effect = stereoEffect(rate, kFrames);
     if (effect == nullptr) {
         state.SkipWithError("out of memory");
         return;

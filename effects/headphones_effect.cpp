@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "framework/abi.h"
 #include "framework/capability_record.h"
@@ -68,6 +69,39 @@ HeadphonesEffect::HeadphonesEffect() {
     setChannelCount(1, 2);
     setSampleRate(44100.0f);
     reset();
+}
+
+// destroy() frees with the plain ::operator delete, which only matches plain `new`.
+static_assert(alignof(HeadphonesEffect) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+HeadphonesEffect* HeadphonesEffect::create() noexcept {
+    HeadphonesEffect* effect = nullptr;
+    try {
+        // The parameters' registration may throw std::bad_alloc; `new` then frees the storage.
+        effect = new (std::nothrow) HeadphonesEffect();
+    } catch (...) {
+        return nullptr;
+    }
+    if (effect == nullptr) return nullptr;
+    if (!effect->isWhole()) {
+        effect->destroy(1);
+        return nullptr;
+    }
+    return effect;
+}
+
+// The constructor cannot report every allocation failure: registering a key or a capability
+// record that finds no memory leaves the entry out and carries on. Such an effect would quietly
+// misbehave (a host could not find "room", or would be told 48000 Hz is not supported), so
+// create() treats it like a failed allocation.
+bool HeadphonesEffect::isWhole() noexcept {
+    static constexpr const char* kKeys[] = {"room", "gain", "wyde_enable", "wyde"};
+    if (parameterCount() != 4) return false;
+    for (int32_t index = 0; index < 4; ++index) {
+        if (findParameter(kKeys[index]) != index) return false;
+    }
+    return supportsSampleRate(44100.0f) == 1 && supportsChannels(0, 1, 2) == 1 &&
+           supportsChannels(0, 2, 2) == 1;
 }
 
 EffectInterface* HeadphonesEffect::destroy(int32_t flags) noexcept {

@@ -7,10 +7,9 @@
 //
 // Formats: one or two input channels, two output channels, 4000 ... 192000 Hz.
 //
-// The object is large (over a megabyte) and is always created on the heap, e.g.
-// `new (std::nothrow) HeadphonesEffect()`. Its constructor may throw std::bad_alloc while
-// the parameters register themselves; whoever creates effects catches it. It is ended
-// through destroy(flags) like every object that hosts see.
+// The object is large (over a megabyte) and is only created on the heap, by create(). It is
+// ended through destroy(flags) like every object that hosts see; Owned<HeadphonesEffect>
+// (framework/owned.h) does that for the library's own code.
 
 #include <cstdint>
 
@@ -33,8 +32,10 @@ public:
     // set-up cost, and small enough that the buffers stay in the processor's cache.
     static constexpr int32_t kChunkFrames = 1024;
 
-    // Parameters, keys and capabilities registered; the engine set up for 44100 Hz.
-    HeadphonesEffect();
+    // A new effect with its parameters, keys and capabilities registered and the engine set
+    // up for 44100 Hz, owned by the caller (destroy(1) ends it). Null when memory runs out,
+    // including an effect that could not register all of its parts. Never throws.
+    static HeadphonesEffect* create() noexcept;
     ~HeadphonesEffect() = default;
 
     EffectInterface* CORVANE_SLOT_CALL destroy(int32_t flags) noexcept override;  // 0
@@ -59,6 +60,12 @@ public:
     const ReverbEngine& engineState() const noexcept { return engine; }
 
 private:
+    // May throw std::bad_alloc while the parameters register themselves; create() catches it.
+    HeadphonesEffect();
+
+    // Whether registration left nothing out (see create()).
+    bool isWhole() noexcept;
+
     // One chunk of the run through the engine and the blend.
     void processChunk(const float* const* in, int32_t inStride, float* const* out,
                       int32_t outStride, int32_t frames, float room, float makeup,

@@ -18,6 +18,7 @@
 
 #include "effects/headphones_effect.h"
 #include "framework/effect_interface.h"
+#include "framework/owned.h"
 #include "lv2/plugin_ports.h"
 
 namespace corvane::lv2 {
@@ -31,19 +32,7 @@ constexpr double kMaxRate = 192000.0;
 // 32-bit signed number; LV2's is unsigned).
 constexpr uint32_t kMaxFramesPerCall = 1u << 30;
 
-struct EffectDestroyer {
-    void operator()(EffectInterface* effect) const noexcept { effect->destroy(1); }
-};
-using EffectHandle = std::unique_ptr<EffectInterface, EffectDestroyer>;
-
-EffectHandle createEffect() noexcept {
-    try {
-        return EffectHandle(new (std::nothrow) HeadphonesEffect());
-    } catch (...) {
-        // The parameters' registration can run out of memory: no plug-in then.
-        return nullptr;
-    }
-}
+using EffectHandle = Owned<EffectInterface>;
 
 struct Instance {
     EffectHandle effect;
@@ -62,7 +51,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
 
     std::unique_ptr<Instance> instance(new (std::nothrow) Instance());
     if (!instance) return nullptr;
-    instance->effect = createEffect();
+    instance->effect.reset(HeadphonesEffect::create());
     EffectInterface* effect = instance->effect.get();
     if (effect == nullptr) return nullptr;
 

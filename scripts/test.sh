@@ -49,9 +49,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir "$build/tsan" -j "$jobs" --timeout 900 --output-on-failure \
   -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
 
-if [ -f "$root/scripts/fuzz.sh" ]; then
-  step "fuzzing every parser of outside bytes for ${fuzz_seconds}s in all"
-  BUILD_ROOT="$build" FUZZ_BUILD_JOBS="$jobs" bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
-fi
+step "fuzzing every parser of outside bytes for ${fuzz_seconds}s in all"
+BUILD_ROOT="$build" FUZZ_BUILD_JOBS="$jobs" bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
 
 step "all tests passed"

@@ -39,10 +39,11 @@ export WINEDEBUG=${CORVANE_WINEDEBUG:--all}
 # DISPLAY stays as given: with an X screen (xvfb-run -a for the GUI tests) Wine draws through
 # its X11 driver, without one it falls back to the null driver (wine-prefix.sh).
 unset WAYLAND_DISPLAY
-# Wine's system processes (services.exe, explorer.exe, ...) start with the first program of a
-# session and inherit its stderr; they linger for seconds after it ends, and ctest waits for
-# that pipe to close. So a session is started here with a do-nothing program whose output goes
-# to a log. One caller at a time, the lock not handed down to any Wine process.
+# The first program of a Wine session starts the session's system processes (services.exe,
+# explorer.exe, ...), which inherit its output and linger for seconds after it ends. When no
+# server runs yet, it is started here, under a lock that no Wine process inherits, with a
+# do-nothing program whose output goes to a log, so that the session is booted before the
+# program runs.
 # The session's desktop lives on the screen it was started with, so a session left over from
 # another screen (an earlier xvfb-run, now gone) is waited out before a new one starts.
 log=$prefix/.corvane-session.log
@@ -64,4 +65,30 @@ if [ "${started:-0}" = 1 ]; then
 fi
 exec 9>&-
 
-exec wine "$program" "$@"
+# That does not cover a server that was already running, nor processes a program starts later
+# (a desktop window's explorer.exe): whoever waits for our output to close (ctest does) would
+# wait for them too. So unless both outputs are a terminal, the program writes into files that
+# are passed on while it runs, and this script ends when the program ends, whatever Wine
+# process still holds the files.
+if [ -t 1 ] && [ -t 2 ]; then
+  exec wine "$program" "$@"
+fi
+out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+err=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+trap 'rm -f "$out" "$err"' EXIT
+# A background job would read from /dev/null; the program keeps this script's input.
+exec 3<&0
+wine "$program" "$@" <&3 >"$out" 2>"$err" 3<&- &
+pid=$!
+exec 3<&-
+trap 'kill -TERM "$pid" 2>/dev/null' TERM INT HUP
+tail -c +1 -s 0.05 --pid="$pid" -f "$out" &
+tail_out=$!
+tail -c +1 -s 0.05 --pid="$pid" -f "$err" >&2 &
+tail_err=$!
+status=0
+wait "$pid" || status=$?
+# A signal interrupts the first wait; the program's own status comes from the second.
+if [ "$status" -gt 128 ] && kill -0 "$pid" 2>/dev/null; then wait "$pid" || status=$?; fi
+wait "$tail_out" "$tail_err" || true
+exit "$status"

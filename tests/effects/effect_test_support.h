@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -16,17 +17,20 @@
 #include "effects/headphones_effect.h"
 #include "engine/reverb_engine.h"
 #include "framework/control_record.h"
+#include "framework/owned.h"
 #include "framework/record_list.h"
 #include "tests/support/queue_record_list.h"
 
 namespace corvane::test {
 
-struct EffectDestroyer {
-    void operator()(HeadphonesEffect* effect) const { effect->destroy(1); }
-};
-using EffectPtr = std::unique_ptr<HeadphonesEffect, EffectDestroyer>;
+using EffectPtr = Owned<HeadphonesEffect>;
 
-inline EffectPtr makeEffect() { return EffectPtr(new HeadphonesEffect()); }
+// A new effect; a test cannot go on without one.
+inline EffectPtr makeEffect() {
+    EffectPtr effect{HeadphonesEffect::create()};
+    if (!effect) throw std::bad_alloc();
+    return effect;
+}
 
 // A new effect set up the way hosts do it: rate, channel counts, reset, largest block.
 inline EffectPtr makeHostEffect(float rate, int32_t inputChannels = 2, int32_t maxBlock = 4096) {

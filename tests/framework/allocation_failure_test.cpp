@@ -28,7 +28,9 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) { return operator new(size); }
 
 // Replaced together with operator new so that every form frees what the malloc above gave
-// (AddressSanitizer checks that the pair matches).
+// (AddressSanitizer checks that the pair matches). GCC cannot tell that these pointers came
+// from malloc and warns about a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

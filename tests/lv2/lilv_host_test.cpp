@@ -17,11 +17,13 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "effects/headphones_effect.h"
+#include "framework/owned.h"
 #include "lv2/plugin_ports.h"
 #include "tests/lv2/counting_allocator.h"
 
@@ -34,12 +36,13 @@ using namespace corvane::lv2;
 constexpr int32_t kRangeMax = 3;
 constexpr int32_t kRangeMin = 4;
 
-struct EffectDestroyer {
-    void operator()(EffectInterface* effect) const { effect->destroy(1); }
-};
-using EffectHandle = std::unique_ptr<EffectInterface, EffectDestroyer>;
+using EffectHandle = Owned<EffectInterface>;
 
-EffectHandle makeEffect() { return EffectHandle(new HeadphonesEffect()); }
+EffectHandle makeEffect() {
+    EffectHandle effect{HeadphonesEffect::create()};
+    if (!effect) throw std::bad_alloc();
+    return effect;
+}
 
 // URIDs for lilv's preset loading: each URI gets the next number.
 class UridMap {

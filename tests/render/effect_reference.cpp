@@ -5,7 +5,7 @@
 namespace corvane::render_test {
 
 std::vector<float> renderDirect(const Sound& input, const EffectSettings& settings) {
-    HeadphonesEffect* effect = new HeadphonesEffect();
+    HeadphonesEffect* effect = HeadphonesEffect::create();
     if (settings.room) effect->setParameterValue(effect->findParameter("room"), *settings.room);
     if (settings.gain) effect->setParameterValue(effect->findParameter("gain"), *settings.gain);
     if (settings.width) effect->setParameterValue(effect->findParameter("wyde"), *settings.width);

@@ -64,7 +64,7 @@ private:
 };
 
 RenderOutcome render(FrameSource& source, FrameSink& sink, int32_t block) {
-    HeadphonesEffect* effect = new HeadphonesEffect();
+    HeadphonesEffect* effect = HeadphonesEffect::create();
     EXPECT_EQ(render::prepareEffect(*effect, kRate, source.channels(), block), "");
     RenderSettings settings;
     settings.blockFrames = block;

@@ -12,6 +12,7 @@
 #include "framework/effect_base.h"
 #include "framework/factory/corvane_factory.h"
 #include "framework/factory/get_vesk.h"
+#include "framework/owned.h"
 #include "framework/plugin_factory.h"
 
 namespace corvane {
@@ -19,10 +20,7 @@ namespace {
 
 using GuidBytes = std::array<unsigned char, 16>;
 
-struct FactoryDeleter {
-    void operator()(PluginFactory* f) const { f->destroy(1); }
-};
-using FactoryHandle = std::unique_ptr<PluginFactory, FactoryDeleter>;
+using FactoryHandle = Owned<PluginFactory>;
 
 FactoryHandle makeFactory() { return FactoryHandle(get_vesk(0)); }
 

@@ -97,7 +97,7 @@ void appendWords(std::vector<std::uint32_t>& out, T value) {
     static_assert(sizeof(T) == 4 || sizeof(T) == 8, "arguments are 32- or 64-bit values");
     std::uint32_t w[sizeof(T) / 4];
     std::memcpy(w, &value, sizeof(T));
-    out.insert(out.end(), w, w + sizeof(T) / 4);
+    for (std::uint32_t word : w) out.push_back(word);
   } else {
     static_assert(std::is_integral_v<T> && sizeof(T) <= 4, "unsupported argument type");
     // Narrow integers are widened to a full word as the caller's compiler would.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "effects/headphones_effect.h"
+#include "framework/owned.h"
 #include "tools/render/demo_material.h"
 #include "tools/render/frame_streams.h"
 #include "tools/render/output_file.h"
@@ -27,19 +28,6 @@ namespace {
 
 // Renders at least this long count as long: they get a progress bar and a speed report.
 constexpr double kLongRenderSeconds = 10.0;
-
-struct EffectDeleter {
-    void operator()(HeadphonesEffect* effect) const { effect->destroy(1); }
-};
-using EffectHandle = std::unique_ptr<HeadphonesEffect, EffectDeleter>;
-
-EffectHandle createEffect() {
-    try {
-        return EffectHandle(new (std::nothrow) HeadphonesEffect());
-    } catch (const std::bad_alloc&) {
-        return nullptr;  // a parameter could not register itself
-    }
-}
 
 int fail(int status, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kToolName, message.c_str());
@@ -194,7 +182,7 @@ int renderDemo(EffectInterface& effect, const RenderOptions& options) {
 
 int run(int argc, char** argv) {
     installStopSignals();
-    EffectHandle effect = createEffect();
+    Owned<HeadphonesEffect> effect{HeadphonesEffect::create()};
     if (!effect) return fail(kExitFailure, "not enough memory for the effect");
     EffectControls controls;
     if (!controls.findIn(*effect))
