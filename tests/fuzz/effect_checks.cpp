@@ -24,7 +24,8 @@ void requireInRange(HeadphonesEffect& effect, int32_t index, float low, float hi
 }  // namespace
 
 EffectHandle makeCheckedEffect() {
-    EffectHandle effect(new HeadphonesEffect());
+    EffectHandle effect(HeadphonesEffect::create());
+    require(effect != nullptr);
     require(effect->getChannelCount(0) == 2 && effect->getChannelCount(1) == 2);
     return effect;
 }

@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "effects/headphones_effect.h"
+#include "framework/owned.h"
 #include "framework/record_list.h"
 
 namespace corvane::fuzz {
 
-struct EffectDestroyer {
-    void operator()(HeadphonesEffect* effect) const { effect->destroy(1); }
-};
-using EffectHandle = std::unique_ptr<HeadphonesEffect, EffectDestroyer>;
+using EffectHandle = Owned<HeadphonesEffect>;
 
 EffectHandle makeCheckedEffect();
 
