@@ -53,16 +53,21 @@ float* advanced(float* p, int32_t frames, int32_t stride) {
 
 }  // namespace
 
-HeadphonesEffect::HeadphonesEffect() {
-    room.flags = 0x1008;
-    gain.flags = 0x1004;
-    wydeEnable.flags = 0x2001;
-    wyde.flags = 0x1008;
+FloatParameter HeadphonesEffect::floatParameter(int32_t index) {
+    const HeadphonesParameter& p = kHeadphonesParameters[static_cast<size_t>(index)];
+    return FloatParameter(this, p.name, p.defaultValue, p.min, p.max, p.step, kAbsentFloat,
+                          kAbsentFloat, p.intAttribute, p.floatAttribute);
+}
 
-    registerParameterKey(&room, "room");
-    registerParameterKey(&gain, "gain");
-    registerParameterKey(&wydeEnable, "wyde_enable");
-    registerParameterKey(&wyde, "wyde");
+HeadphonesEffect::HeadphonesEffect() {
+    Parameter* const byIndex[] = {&room, &gain, &wydeEnable, &wyde};
+    static_assert(sizeof byIndex / sizeof byIndex[0] == kHeadphonesParameters.size());
+    for (size_t i = 0; i < kHeadphonesParameters.size(); ++i) {
+        byIndex[i]->flags = kHeadphonesParameters[i].flags;
+    }
+    for (size_t i = 0; i < kHeadphonesParameters.size(); ++i) {
+        registerParameterKey(byIndex[i], kHeadphonesParameters[i].key);
+    }
 
     describeCapabilities();
     setChannelCount(0, 2);
@@ -95,10 +100,11 @@ HeadphonesEffect* HeadphonesEffect::create() noexcept {
 // misbehave (a host could not find "room", or would be told 48000 Hz is not supported), so
 // create() treats it like a failed allocation.
 bool HeadphonesEffect::isWhole() noexcept {
-    static constexpr const char* kKeys[] = {"room", "gain", "wyde_enable", "wyde"};
-    if (parameterCount() != 4) return false;
-    for (int32_t index = 0; index < 4; ++index) {
-        if (findParameter(kKeys[index]) != index) return false;
+    const auto count = static_cast<int32_t>(kHeadphonesParameters.size());
+    if (parameterCount() != count) return false;
+    for (int32_t index = 0; index < count; ++index) {
+        if (findParameter(kHeadphonesParameters[static_cast<size_t>(index)].key) != index)
+            return false;
     }
     return supportsSampleRate(44100.0f) == 1 && supportsChannels(0, 1, 2) == 1 &&
            supportsChannels(0, 2, 2) == 1;

@@ -1,6 +1,7 @@
 #pragma once
 // HeadphonesEffect: the room reverb for headphones as an effect of the framework. It owns
-// the reverb engine (delay memory included) and its four parameters by value, blends the
+// the reverb engine (delay memory included) and its four parameters (headphones_parameters.h)
+// by value, blends the
 // engine's reverberation with the dry input under "Virtual room", applies "Output gain"
 // with a level compensation, honours bypass, and offers jetAudio a stereo widening through
 // host commands.
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 
+#include "effects/headphones_parameters.h"
 #include "engine/reverb_engine.h"
 #include "framework/block_effect.h"
 #include "framework/parameter.h"
@@ -21,11 +23,11 @@ namespace corvane {
 
 class HeadphonesEffect final : public BlockEffect {
 public:
-    // Parameter indices, in construction order.
-    static constexpr int32_t kRoom = 0;
-    static constexpr int32_t kGain = 1;
-    static constexpr int32_t kWidthEnable = 2;
-    static constexpr int32_t kWidth = 3;
+    // Parameter indices, in construction order (effects/headphones_parameters.h).
+    static constexpr int32_t kRoom = HeadphonesParameterIndex::Room;
+    static constexpr int32_t kGain = HeadphonesParameterIndex::Gain;
+    static constexpr int32_t kWidthEnable = HeadphonesParameterIndex::WidthEnable;
+    static constexpr int32_t kWidth = HeadphonesParameterIndex::Width;
 
     // Frames the engine runs per pass through the scratch buffers below: enough that the
     // blocks hosts usually send reach the engine in one call, since each call has a fixed
@@ -71,15 +73,15 @@ private:
                       int32_t outStride, int32_t frames, float room, float makeup,
                       int32_t widthOn, float width, int32_t bypassed) noexcept;
 
+    // A parameter of the table, registered with this effect (second bounds absent).
+    FloatParameter floatParameter(int32_t index);
+
     // Members in their fixed order: the engine, then the parameters by index.
     ReverbEngine engine{};
-    FloatParameter room{this, "Virtual room", 0.3f, 0.0f, 1.0f, 0.001f,
-                        kAbsentFloat, kAbsentFloat, 1, 1.0f};
-    FloatParameter gain{this, "Output gain", 1.0f, 0.0f, 2.0f, 0.00390625f,
-                        kAbsentFloat, kAbsentFloat, 3, 1.0f};
-    BoolParameter wydeEnable{this, "Width enable (jet-audio specific)"};
-    FloatParameter wyde{this, "Width (jet-audio specific)", 0.0f, 0.0f, 1.0f, 0.001f,
-                        kAbsentFloat, kAbsentFloat, 1, 1.0f};
+    FloatParameter room = floatParameter(kRoom);
+    FloatParameter gain = floatParameter(kGain);
+    BoolParameter wydeEnable{this, kHeadphonesParameters[kWidthEnable].name};
+    FloatParameter wyde = floatParameter(kWidth);
 
     // Interleaved stereo frames in and out of the engine, one chunk at a time. Part of the
     // object so that processing never allocates and the audio thread's stack stays small.

@@ -70,7 +70,7 @@ FloatParameter::FloatParameter(EffectBase* ownerEffect, const char* displayName,
       floatAttribute_(orDefault(floatAttr, 1.0f)),
       step_(orDefault(stepSize, 0.0f)) {
     kind = ParameterKind::Continuous;
-    flags = 0x1000;
+    flags = ParameterFlags::Continuous;
 }
 
 Parameter* FloatParameter::destroy(int32_t flags) noexcept { return destroyObject(this, flags); }

@@ -20,6 +20,25 @@ inline constexpr int32_t Switch = 1;      // BoolParameter
 inline constexpr int32_t Continuous = 2;  // FloatParameter
 }  // namespace ParameterKind
 
+// The flag word hosts read through parameterFlags: which kind of control the parameter is
+// and, in the low byte, how a host displays its value. The display kind numbers are the ones
+// a Slider uses for its display kinds. The library itself only stores and reports the word.
+namespace ParameterFlags {
+inline constexpr int32_t Continuous = 0x1000;  // a FloatParameter (its constructor sets this)
+inline constexpr int32_t Switch = 0x2000;      // a BoolParameter
+inline constexpr int32_t DisplayKindMask = 0x00FF;
+}  // namespace ParameterFlags
+
+namespace DisplayKind {
+inline constexpr int32_t OnOff = 1;    // a switch
+inline constexpr int32_t Volume = 4;   // a gain factor, 1 = unchanged
+inline constexpr int32_t Percent = 8;  // a share from 0 to 1
+}  // namespace DisplayKind
+
+constexpr int32_t displayKindOf(int32_t flags) noexcept {
+    return flags & ParameterFlags::DisplayKindMask;
+}
+
 // Marks an argument of FloatParameter's constructor as absent (its default applies).
 inline constexpr float kAbsentFloat = -1000000000.0f;
 inline constexpr int32_t kAbsentInt = -1000000000;

@@ -24,13 +24,25 @@ static_assert(offsetof(Guid, data2) == 4);
 static_assert(offsetof(Guid, data3) == 6);
 static_assert(offsetof(Guid, data4) == 8);
 
+// What infoString(index) answers for each index.
+namespace InfoIndex {
+inline constexpr uint32_t PluginId = 0;     // name of the preset store's registry key
+inline constexpr uint32_t FullName = 1;     // captions, message-box titles
+inline constexpr uint32_t Version = 2;
+inline constexpr uint32_t ShortName = 3;
+inline constexpr uint32_t Maker = 4;        // jetAudio plug-in information
+inline constexpr uint32_t WebAddress = 5;
+inline constexpr uint32_t Description = 6;  // jetAudio plug-in information
+inline constexpr uint32_t RightsNotice = 7;
+}  // namespace InfoIndex
+
 class PluginFactory {
 public:
     // 0: ends the factory; frees the storage when bit 0 of flags is set; returns the object.
     virtual PluginFactory* CORVANE_SLOT_CALL destroy(int32_t flags) noexcept = 0;
     // 1: the factory interface version, 256.
     virtual int32_t CORVANE_SLOT_CALL version() noexcept = 0;
-    // 2: constant information text for index 0-7, null above.
+    // 2: constant information text for an InfoIndex (0-7), null above.
     virtual const char* CORVANE_SLOT_CALL infoString(uint32_t index) noexcept = 0;
     // 3: a new effect owned by the caller (released with its destroy(1)), or null.
     virtual EffectBase* CORVANE_SLOT_CALL createEffect() noexcept = 0;

@@ -91,9 +91,9 @@ JetAudioPlugin* JetAudioPlugin::destroy(int32_t flags) noexcept { return destroy
 int32_t JetAudioPlugin::getInfo(void* info) noexcept {
     if (info == nullptr) return 0;
     JetAudioInfo record{};
-    copyCut(record.fullName, factory->infoString(1), JetAudioInfo::kFullNameLimit);
-    copyCut(record.maker, factory->infoString(4), JetAudioInfo::kMakerLimit);
-    copyCut(record.description, factory->infoString(6), JetAudioInfo::kDescriptionLimit);
+    copyCut(record.fullName, factory->infoString(InfoIndex::FullName), JetAudioInfo::kFullNameLimit);
+    copyCut(record.maker, factory->infoString(InfoIndex::Maker), JetAudioInfo::kMakerLimit);
+    copyCut(record.description, factory->infoString(InfoIndex::Description), JetAudioInfo::kDescriptionLimit);
     std::copy(std::begin(JetAudioInfo::kNumbers), std::end(JetAudioInfo::kNumbers),
               record.numbers);
     // jetAudio's record need not be aligned for our struct.

@@ -37,9 +37,9 @@ struct JetAudioInfo {
     static constexpr int32_t kNumbers[8] = {256, 130, 4, 0x40000000, 1, 1, 1, 1};
 
     unsigned char leading[260];
-    char fullName[80];      // infoString(1)
-    char maker[80];         // infoString(4)
-    char description[1024]; // infoString(6)
+    char fullName[80];      // infoString(InfoIndex::FullName)
+    char maker[80];         // infoString(InfoIndex::Maker)
+    char description[1024]; // infoString(InfoIndex::Description)
     int32_t numbers[8];
     unsigned char trailing[256];
 };

@@ -36,7 +36,7 @@ bool PresetStore::keyPath(EffectBase* effect, char* path, uint32_t capacity) noe
     if (effect == nullptr || path == nullptr || capacity == 0) return false;
     PluginFactory* factory = effect->getFactory();
     if (factory == nullptr) return false;
-    const char* id = factory->infoString(0);
+    const char* id = factory->infoString(InfoIndex::PluginId);
     if (id == nullptr) return false;
     const int written = std::snprintf(path, capacity, "Software\\VESK\\%s", id);
     return written > 0 && static_cast<uint32_t>(written) < capacity;

@@ -1,8 +1,8 @@
 #pragma once
 // PresetStore: an effect's complete state (every parameter value and the bypass switch) as a
 // named REG_BINARY value under HKEY_CURRENT_USER\Software\VESK\<plug-in id>, the plug-in id
-// being infoString(0) of the effect's factory. The value holds the effect's saveState records
-// in RecordQueue's packed form.
+// being infoString(InfoIndex::PluginId) of the effect's factory. The value holds the effect's
+// saveState records in RecordQueue's packed form.
 //
 // No state between calls: each call opens and closes its key and makes its own pair of
 // queues. Uses from the effect only getFactory, loadState and saveState.

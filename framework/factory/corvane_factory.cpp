@@ -1,6 +1,7 @@
 #include "framework/factory/corvane_factory.h"
 
 #include "framework/abi.h"
+#include "framework/product_hooks.h"
 
 namespace corvane {
 
@@ -8,10 +9,7 @@ PluginFactory* CorvaneFactory::destroy(int32_t flags) noexcept {
     return destroyObject(this, flags);
 }
 
-// The editor panel's object (EffectEditor) does not exist yet. When it does, this is the one
-// place that creates it: `new (std::nothrow)` an editor that knows this factory, null when
-// memory runs out, no exception out of the slot. Until then the plug-in has no editor, like a
-// GenericFactory.
-EffectEditor* CorvaneFactory::createEditor() noexcept { return nullptr; }
+// The only difference from a GenericFactory: the product's editor, which knows this factory.
+EffectEditor* CorvaneFactory::createEditor() noexcept { return createPluginEditor(this); }
 
 }  // namespace corvane

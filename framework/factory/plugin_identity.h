@@ -10,17 +10,6 @@
 
 namespace corvane {
 
-namespace InfoIndex {
-inline constexpr uint32_t PluginId = 0;     // name of the preset store's registry key
-inline constexpr uint32_t FullName = 1;     // captions, message-box titles
-inline constexpr uint32_t Version = 2;
-inline constexpr uint32_t ShortName = 3;
-inline constexpr uint32_t Maker = 4;        // jetAudio plug-in information
-inline constexpr uint32_t WebAddress = 5;
-inline constexpr uint32_t Description = 6;  // jetAudio plug-in information
-inline constexpr uint32_t RightsNotice = 7;
-}  // namespace InfoIndex
-
 inline constexpr std::array<const char*, 8> kInfoTexts = {
     "corvane-zozeriz-1a",
     "Corvane Headphones",
@@ -31,6 +20,7 @@ inline constexpr std::array<const char*, 8> kInfoTexts = {
     "High quality room reverberation for headphones",
     "Copyright (C) Corvane. All rights reserved.",
 };
+static_assert(kInfoTexts.size() == InfoIndex::RightsNotice + 1);
 
 struct HostGuidEntry {
     const char* key;

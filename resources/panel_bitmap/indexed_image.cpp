@@ -1,4 +1,4 @@
-#include "indexed_image.h"
+#include "resources/panel_bitmap/indexed_image.h"
 
 namespace corvane::panel_bitmap {
 

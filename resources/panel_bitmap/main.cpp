@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "indexed_image.h"
-#include "panel_art.h"
+#include "resources/panel_bitmap/indexed_image.h"
+#include "resources/panel_bitmap/panel_art.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {

@@ -1,4 +1,4 @@
-#include "median_cut.h"
+#include "resources/panel_bitmap/median_cut.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "indexed_image.h"
+#include "resources/panel_bitmap/indexed_image.h"
 
 namespace corvane::panel_bitmap {
 

@@ -1,13 +1,13 @@
-#include "panel_art.h"
+#include "resources/panel_bitmap/panel_art.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
 
-#include "median_cut.h"
-#include "pixel_font.h"
-#include "resource_ids.h"
+#include "resources/panel_bitmap/median_cut.h"
+#include "resources/panel_bitmap/pixel_font.h"
+#include "host/resource_ids.h"
 
 namespace corvane::panel_bitmap {
 

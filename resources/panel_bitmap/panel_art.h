@@ -6,7 +6,7 @@
 // The picture is drawn for the panel's dialog template at base units of 6 x 13 pixels, the
 // units of "MS Shell Dlg" 8 (Tahoma), where the 264 x 150 unit panel is 396 x 244 pixels.
 
-#include "indexed_image.h"
+#include "resources/panel_bitmap/indexed_image.h"
 
 namespace corvane::panel_bitmap {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "effect_test_support.h"
+#include "effects/headphones_parameters.h"
 
 namespace corvane::test {
 namespace {
@@ -41,6 +42,26 @@ TEST(HeadphonesEffect, ConstructionRegistersParametersKeysAndEngine) {
         EXPECT_EQ(effect->parameterFlags(i), expected[i].flags);
         EXPECT_EQ(std::bit_cast<uint32_t>(effect->getParameterValue(i)),
                   std::bit_cast<uint32_t>(expected[i].value));
+    }
+    // Every field of the parameter table reaches hosts through the slots.
+    for (int32_t i = 0; i < 4; ++i) {
+        const HeadphonesParameter& p = kHeadphonesParameters[static_cast<size_t>(i)];
+        SCOPED_TRACE(p.key);
+        EXPECT_EQ(effect->findParameter(p.key), i);
+        EXPECT_STREQ(effect->parameterName(i), p.name);
+        EXPECT_EQ(effect->parameterFlags(i), p.flags);
+        if (p.isSwitch) {
+            EXPECT_EQ(effect->getParameterIntValue(i), 0);
+            continue;
+        }
+        EXPECT_EQ(effect->getParameterValue(i), p.defaultValue);
+        EXPECT_EQ(effect->parameterRange(i, 4), p.min);
+        EXPECT_EQ(effect->parameterRange(i, 3), p.max);
+        EXPECT_EQ(effect->parameterRange(i, 2), p.min);
+        EXPECT_EQ(effect->parameterRange(i, 1), p.max);
+        EXPECT_EQ(effect->parameterStep(i), p.step);
+        EXPECT_EQ(effect->parameterIntAttribute(i), p.intAttribute);
+        EXPECT_EQ(effect->parameterFloatAttribute(i), p.floatAttribute);
     }
     EXPECT_EQ(effect->getParameterIntValue(HeadphonesEffect::kWidthEnable), 0);
     EXPECT_EQ(effect->parameterRange(HeadphonesEffect::kGain, 3), 2.0f);

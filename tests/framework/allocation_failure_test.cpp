@@ -111,12 +111,12 @@ TEST(AllocationFailure, RegisterParameterKeyAnswersZeroAndRegistersNothing) {
     TestEffect effect;
     {
         OutOfMemory oom;
-        EXPECT_EQ(effect.registerParameterKey(&effect.gain, "a key longer than small strings"), 0);
-        EXPECT_EQ(effect.registerParameterKey(&effect.gain, "g"), 0);
+        EXPECT_EQ(effect.registerParameterKey(&effect.level, "a key longer than small strings"), 0);
+        EXPECT_EQ(effect.registerParameterKey(&effect.level, "g"), 0);
     }
     EXPECT_EQ(effect.findParameter("a key longer than small strings"), -1);
     EXPECT_EQ(effect.findParameter("g"), -1);
-    EXPECT_EQ(effect.findParameter("gain"), 1);
+    EXPECT_EQ(effect.findParameter("level"), 1);
 }
 
 TEST(AllocationFailure, CapabilityQueriesAnswerUnsupportedUntilTheListCanBeFilled) {
@@ -150,12 +150,12 @@ TEST(AllocationFailure, LookupsStateAndProcessingDoNotAllocate) {
     float* out[2] = {outSamples[0], outSamples[1]};
 
     OutOfMemory oom;
-    EXPECT_EQ(source.findParameter("wyde_enable"), 2);
+    EXPECT_EQ(source.findParameter("active"), 2);
     EXPECT_EQ(source.findParameter("a key longer than small strings"), -1);
     EXPECT_EQ(source.saveState(&list), 1);
     EXPECT_EQ(list.count, 7);
     EXPECT_EQ(target.loadState(&list), 1);
-    EXPECT_EQ(target.gain.value(), 0.5f);
+    EXPECT_EQ(target.level.value(), 0.5f);
     const ControlRecord timedBypass = makeBypassRecord(1, 10);
     list.append(&timedBypass);
     EXPECT_EQ(target.processEvents(0, in, 1, out, 1, &list, 64), 1);

@@ -251,20 +251,20 @@ TEST(Frame, HostWordsBypassAndFixedAnswers) {
 
 TEST(Frame, ParameterSlotsReportTheParameters) {
     TestEffect effect;
-    EXPECT_EQ(effect.parameterFlags(0), 0x1008);
-    EXPECT_EQ(effect.parameterFlags(1), 0x1004);
-    EXPECT_EQ(effect.parameterFlags(2), 0x2001);
-    EXPECT_EQ(effect.parameterFlags(3), 0x1008);
-    EXPECT_STREQ(effect.parameterName(0), "Virtual room");
-    EXPECT_STREQ(effect.parameterName(2), "Width enable (jet-audio specific)");
+    EXPECT_EQ(effect.parameterFlags(0), 0x1008);  // continuous, shown as a percentage
+    EXPECT_EQ(effect.parameterFlags(1), 0x1004);  // continuous, shown as a volume
+    EXPECT_EQ(effect.parameterFlags(2), 0x2001);  // a switch, shown as on/off
+    EXPECT_EQ(effect.parameterFlags(3), 0x1000);  // what FloatParameter starts with
+    EXPECT_STREQ(effect.parameterName(0), "Mix");
+    EXPECT_STREQ(effect.parameterName(2), "Active");
     EXPECT_EQ(effect.parameterTagA(1), -1);
     EXPECT_EQ(effect.parameterTagB(1), 1);
-    EXPECT_EQ(std::bit_cast<uint32_t>(effect.parameterStep(0)), 0x3A83126Fu);
-    EXPECT_EQ(effect.parameterStep(1), 0.00390625f);
-    EXPECT_EQ(effect.parameterIntAttribute(1), 3);
+    EXPECT_EQ(effect.parameterStep(0), 0.01f);
+    EXPECT_EQ(effect.parameterStep(1), 0.5f);
+    EXPECT_EQ(effect.parameterIntAttribute(1), 2);
     EXPECT_EQ(effect.parameterFloatAttribute(2), 1.0f);
-    EXPECT_EQ(effect.parameterRange(1, 3), 2.0f);
-    EXPECT_EQ(std::bit_cast<uint32_t>(effect.getParameterValue(0)), 0x3E99999Au);
+    EXPECT_EQ(effect.parameterRange(1, 3), 4.0f);
+    EXPECT_EQ(effect.getParameterValue(0), 0.25f);
     effect.setParameterIntValue(2, 9);
     EXPECT_EQ(effect.getParameterIntValue(2), 1);
     EXPECT_EQ(effect.parameterQuery(0, 5), 0);
@@ -290,10 +290,10 @@ TEST(Frame, OutOfRangeIndicesGiveNeutralAnswersAndChangeNothing) {
         effect.setParameterValue(index, 0.9f);
         effect.setParameterIntValue(index, 1);
     }
-    EXPECT_EQ(std::bit_cast<uint32_t>(effect.room.value()), 0x3E99999Au);
-    EXPECT_EQ(effect.gain.value(), 1.0f);
-    EXPECT_EQ(effect.wydeEnable.intValue(), 0);
-    EXPECT_EQ(effect.wyde.value(), 0.0f);
+    EXPECT_EQ(effect.mix.value(), 0.25f);
+    EXPECT_EQ(effect.level.value(), 1.0f);
+    EXPECT_EQ(effect.active.intValue(), 0);
+    EXPECT_EQ(effect.spread.value(), 0.0f);
 }
 
 TEST(PairTable, LastPairIndexIsTakenOnce) {

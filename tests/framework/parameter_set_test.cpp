@@ -20,15 +20,15 @@ using test::TestEffect;
 
 // Everything a parameter set can change.
 struct State {
-    uint32_t room, gain, wyde;
-    int32_t wydeEnable, bypass;
+    uint32_t mix, level, spread;
+    int32_t active, bypass;
     float tempo;
     bool operator==(const State&) const = default;
 };
 
 State stateOf(TestEffect& e) {
-    return {std::bit_cast<uint32_t>(e.room.value()), std::bit_cast<uint32_t>(e.gain.value()),
-            std::bit_cast<uint32_t>(e.wyde.value()), e.wydeEnable.intValue(), e.getBypass(),
+    return {std::bit_cast<uint32_t>(e.mix.value()), std::bit_cast<uint32_t>(e.level.value()),
+            std::bit_cast<uint32_t>(e.spread.value()), e.active.intValue(), e.getBypass(),
             e.getTempo()};
 }
 
@@ -43,8 +43,8 @@ TEST(KeyRegistry, FindParameterByWholeCaseSensitiveKey) {
     const struct {
         const char* key;
         int32_t index;
-    } cases[] = {{"room", 0}, {"gain", 1}, {"wyde_enable", 2}, {"wyde", 3},  {"Room", -1},
-                 {"", -1},    {"wyd", -1}, {"wyde ", -1},      {"rooms", -1}, {nullptr, -1}};
+    } cases[] = {{"mix", 0}, {"level", 1}, {"active", 2}, {"spread", 3},  {"Mix", -1},
+                 {"", -1},    {"sprea", -1}, {"spread ", -1},      {"mixes", -1}, {nullptr, -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(effect.findParameter(c.key), c.index) << (c.key ? c.key : "(null)");
     }
@@ -52,12 +52,12 @@ TEST(KeyRegistry, FindParameterByWholeCaseSensitiveKey) {
 
 TEST(KeyRegistry, RegisteringAKeyAgainOverwritesIt) {
     TestEffect effect;
-    EXPECT_EQ(effect.registerParameterKey(&effect.wyde, "room"), 1);
-    EXPECT_EQ(effect.findParameter("room"), 3);
-    EXPECT_EQ(effect.registerParameterKey(&effect.gain, ""), 1);
+    EXPECT_EQ(effect.registerParameterKey(&effect.spread, "mix"), 1);
+    EXPECT_EQ(effect.findParameter("mix"), 3);
+    EXPECT_EQ(effect.registerParameterKey(&effect.level, ""), 1);
     EXPECT_EQ(effect.findParameter(""), 1);
     EXPECT_EQ(effect.registerParameterKey(nullptr, "x"), 0);
-    EXPECT_EQ(effect.registerParameterKey(&effect.gain, nullptr), 0);
+    EXPECT_EQ(effect.registerParameterKey(&effect.level, nullptr), 0);
     EXPECT_EQ(effect.findParameter("x"), -1);
 }
 
@@ -85,7 +85,7 @@ TEST(SaveState, WritesSevenUntimedRecordsOf202Bytes) {
     const std::vector<unsigned char> second = {
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x06, 0x00, 0x00, 0x00,
         0x24, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-        0x9A, 0x99, 0x99, 0x3E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+        0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};  // 0.25
     EXPECT_EQ(list.records[1], second);
     EXPECT_EQ(list.records[0][20], 0);  // SetBegin's one payload byte
     EXPECT_EQ(list.records[6][20], 0);
@@ -103,12 +103,12 @@ TEST(SaveState, RecordsTheCurrentValuesAndBypass) {
     effect.setBypass(1);
     FakeRecordList list;
     effect.saveState(&list);
-    ControlRecord gainRecord{}, switchRecord{}, bypassRecord{};
-    std::memcpy(&gainRecord, list.records[2].data(), 36);
+    ControlRecord levelRecord{}, switchRecord{}, bypassRecord{};
+    std::memcpy(&levelRecord, list.records[2].data(), 36);
     std::memcpy(&switchRecord, list.records[3].data(), 28);
     std::memcpy(&bypassRecord, list.records[5].data(), 24);
-    EXPECT_EQ(gainRecord.int32At(20), 1);
-    EXPECT_EQ(gainRecord.floatAt(24), 1.5f);
+    EXPECT_EQ(levelRecord.int32At(20), 1);
+    EXPECT_EQ(levelRecord.floatAt(24), 1.5f);
     EXPECT_EQ(switchRecord.int32At(24), 1);
     EXPECT_EQ(bypassRecord.int32At(20), 1);
     EXPECT_EQ(effect.saveState(nullptr), 0);
@@ -136,8 +136,8 @@ TEST(LoadState, StopsAfterTheFirstSetEnd) {
     FakeRecordList list = listOf({makeSetBeginRecord(), makeFloatValueRecord(1, 0.5f),
                                   makeSetEndRecord(), makeFloatValueRecord(0, 0.9f)});
     EXPECT_EQ(effect.loadState(&list), 1);
-    EXPECT_EQ(effect.gain.value(), 0.5f);
-    EXPECT_EQ(std::bit_cast<uint32_t>(effect.room.value()), 0x3E99999Au);
+    EXPECT_EQ(effect.level.value(), 0.5f);
+    EXPECT_EQ(effect.mix.value(), 0.25f);
     EXPECT_EQ(list.types(), std::vector<int32_t>{RecordType::FloatValue});
 }
 
@@ -150,8 +150,8 @@ TEST(LoadState, SkipsNestedBeginsAndUnknownTypesAndRunsToTheEndWithoutSetEnd) {
                                   makeBypassRecord(3)});
     EXPECT_EQ(effect.loadState(&list), 1);
     EXPECT_TRUE(list.records.empty());
-    EXPECT_EQ(effect.gain.value(), 0.5f);
-    EXPECT_EQ(effect.wydeEnable.intValue(), 1);
+    EXPECT_EQ(effect.level.value(), 0.5f);
+    EXPECT_EQ(effect.active.intValue(), 1);
     EXPECT_EQ(effect.getTempo(), 90.0f);
     EXPECT_EQ(effect.getBypass(), 1);
 
@@ -165,7 +165,7 @@ TEST(LoadState, IgnoresTimeStamps) {
     FakeRecordList list = listOf({makeFloatValueRecord(1, 0.5f, 0, 0, 1000000),
                                   makeSetEndRecord(5), makeBypassRecord(1)});
     effect.loadState(&list);
-    EXPECT_EQ(effect.gain.value(), 0.5f);
+    EXPECT_EQ(effect.level.value(), 0.5f);
     EXPECT_EQ(effect.getBypass(), 0);
     EXPECT_EQ(list.records.size(), 1u);
 }
@@ -196,7 +196,7 @@ TEST(ApplyRecord, ASetBeginHeadAppliesTheWholeSet) {
     FakeRecordList list = listOf({makeSetBeginRecord(), makeFloatValueRecord(1, 0.5f),
                                   makeBypassRecord(1), makeSetEndRecord(), makeIntValueRecord(2, 1)});
     EXPECT_EQ(effect.applyRecord(&list), 2);
-    EXPECT_EQ(effect.gain.value(), 0.5f);
+    EXPECT_EQ(effect.level.value(), 0.5f);
     EXPECT_EQ(effect.getBypass(), 1);
     EXPECT_EQ(list.types(), std::vector<int32_t>{RecordType::IntValue});
 }
@@ -214,9 +214,9 @@ TEST(ApplyRecord, ValuesGoThroughTheParametersOwnRules) {
         makeBypassRecord(-7),
     });
     while (!list.records.empty()) effect.applyRecord(&list);
-    EXPECT_EQ(effect.room.value(), 1.0f);
-    EXPECT_EQ(effect.gain.value(), 1.0f);
-    EXPECT_EQ(effect.wydeEnable.intValue(), 0);
+    EXPECT_EQ(effect.mix.value(), 1.0f);
+    EXPECT_EQ(effect.level.value(), 1.0f);
+    EXPECT_EQ(effect.active.intValue(), 0);
     EXPECT_EQ(effect.getTempo(), 10.0f);
     EXPECT_EQ(effect.getBypass(), 1);
 }
@@ -227,10 +227,10 @@ TEST(ApplyRecord, FloatValueStoresRampWordsInContinuousParametersOnly) {
                                   makeFloatValueRecord(2, 0.5f, 33, 44)});
     effect.applyRecord(&list);
     effect.applyRecord(&list);
-    EXPECT_EQ(effect.wyde.ramp[0], 11);
-    EXPECT_EQ(effect.wyde.ramp[1], -22);
-    EXPECT_EQ(effect.room.ramp[0], 0);
-    EXPECT_EQ(effect.gain.ramp[0], 0);
+    EXPECT_EQ(effect.spread.ramp[0], 11);
+    EXPECT_EQ(effect.spread.ramp[1], -22);
+    EXPECT_EQ(effect.mix.ramp[0], 0);
+    EXPECT_EQ(effect.level.ramp[0], 0);
 }
 
 // Records whose size does not fit their type, stored with some length in the list. None may
@@ -285,7 +285,7 @@ TEST(MalformedRecords, ValidSizesUpTo36AreRead) {
     FakeRecordList list;
     list.push(longer);
     EXPECT_EQ(effect.applyRecord(&list), 2);
-    EXPECT_EQ(effect.wydeEnable.intValue(), 1);
+    EXPECT_EQ(effect.active.intValue(), 1);
     EXPECT_EQ(list.largestCopy, 36u);
 }
 
@@ -301,7 +301,7 @@ TEST(MalformedRecords, AMalformedSetEndDoesNotEndTheSet) {
         list.push(makeSetEndRecord());
         list.push(makeFloatValueRecord(0, 0.9f));
         EXPECT_EQ(effect.loadState(&list), 1);
-        EXPECT_EQ(effect.gain.value(), 0.5f) << size;
+        EXPECT_EQ(effect.level.value(), 0.5f) << size;
         EXPECT_EQ(list.types(), std::vector<int32_t>{RecordType::FloatValue}) << size;
     }
 }

@@ -24,7 +24,7 @@ struct SetValueCase {
 TEST(Parameter, SetValueClampsAndTurnsNaNIntoTheMinimum) {
     const SetValueCase cases[] = {
         {0, 1.5f, 1.0f}, {0, -0.2f, 0.0f}, {0, kNaN, 0.0f},  {0, 0.5f, 0.5f},
-        {1, 2.0f, 2.0f}, {1, 2.5f, 2.0f},  {1, -kNaN, 0.0f}, {1, -1e30f, 0.0f},
+        {1, 4.0f, 4.0f}, {1, 4.5f, 4.0f},  {1, -kNaN, 0.0f}, {1, -1e30f, 0.0f},
         {3, std::numeric_limits<float>::infinity(), 1.0f},
     };
     for (const SetValueCase& c : cases) {
@@ -38,38 +38,38 @@ TEST(Parameter, SetValueClampsAndTurnsNaNIntoTheMinimum) {
 
 TEST(Parameter, OnlyARealChangeMarksChanged) {
     TestEffect effect;
-    EXPECT_EQ(effect.room.changed.load(), 1);  // a new parameter counts as changed
-    effect.room.clearChanged();
-    effect.room.setValue(0.3f);   // the current value
-    effect.room.setValue(-0.0f);  // clamps to 0 ...
-    EXPECT_EQ(effect.room.changed.load(), 1);  // ... which is a change
-    effect.room.clearChanged();
-    effect.room.setValue(0.0f);
-    effect.room.setValue(kNaN);  // becomes the minimum, which it already is
-    EXPECT_EQ(effect.room.changed.load(), 0);
+    EXPECT_EQ(effect.mix.changed.load(), 1);  // a new parameter counts as changed
+    effect.mix.clearChanged();
+    effect.mix.setValue(0.25f);  // the current value
+    effect.mix.setValue(-0.0f);  // clamps to 0 ...
+    EXPECT_EQ(effect.mix.changed.load(), 1);  // ... which is a change
+    effect.mix.clearChanged();
+    effect.mix.setValue(0.0f);
+    effect.mix.setValue(kNaN);  // becomes the minimum, which it already is
+    EXPECT_EQ(effect.mix.changed.load(), 0);
 
-    effect.wydeEnable.clearChanged();
-    effect.wydeEnable.setIntValue(0);
-    EXPECT_EQ(effect.wydeEnable.changed.load(), 0);
-    effect.wydeEnable.setIntValue(-3);
-    EXPECT_EQ(effect.wydeEnable.changed.load(), 1);
+    effect.active.clearChanged();
+    effect.active.setIntValue(0);
+    EXPECT_EQ(effect.active.changed.load(), 0);
+    effect.active.setIntValue(-3);
+    EXPECT_EQ(effect.active.changed.load(), 1);
 }
 
 TEST(Parameter, SwitchAndContinuousIgnoreTheOtherKindOfValue) {
     TestEffect effect;
-    effect.wydeEnable.setIntValue(5);
-    EXPECT_EQ(effect.wydeEnable.intValue(), 1);
-    effect.wydeEnable.setValue(0.0f);  // a float value on a switch is ignored
-    EXPECT_EQ(effect.wydeEnable.intValue(), 1);
-    effect.wydeEnable.setIntValue(0);
-    effect.wydeEnable.setValue(1.0f);
-    EXPECT_EQ(effect.wydeEnable.intValue(), 0);
-    EXPECT_EQ(effect.wydeEnable.value(), 0.0f);
+    effect.active.setIntValue(5);
+    EXPECT_EQ(effect.active.intValue(), 1);
+    effect.active.setValue(0.0f);  // a float value on a switch is ignored
+    EXPECT_EQ(effect.active.intValue(), 1);
+    effect.active.setIntValue(0);
+    effect.active.setValue(1.0f);
+    EXPECT_EQ(effect.active.intValue(), 0);
+    EXPECT_EQ(effect.active.value(), 0.0f);
 
-    effect.gain.setIntValue(0);  // an integer value on a continuous parameter is ignored
-    EXPECT_EQ(effect.gain.value(), 1.0f);
-    EXPECT_EQ(effect.gain.intValue(), 0);
-    EXPECT_EQ(effect.room.intValue(), 0);
+    effect.level.setIntValue(0);  // an integer value on a continuous parameter is ignored
+    EXPECT_EQ(effect.level.value(), 1.0f);
+    EXPECT_EQ(effect.level.intValue(), 0);
+    EXPECT_EQ(effect.mix.intValue(), 0);
 }
 
 TEST(Parameter, RangeKinds) {
@@ -77,12 +77,12 @@ TEST(Parameter, RangeKinds) {
     const struct {
         int32_t kind;
         float expected;
-    } cases[] = {{1, 2.0f}, {2, 0.0f}, {3, 2.0f}, {4, 0.0f}, {0, 0.0f}, {5, 0.0f}, {7, 0.0f},
+    } cases[] = {{1, 4.0f}, {2, 0.0f}, {3, 4.0f}, {4, 0.0f}, {0, 0.0f}, {5, 0.0f}, {7, 0.0f},
                  {-1, 0.0f}};
     for (const auto& c : cases) {
-        EXPECT_EQ(effect.gain.rangeValue(c.kind), c.expected) << "kind " << c.kind;
+        EXPECT_EQ(effect.level.rangeValue(c.kind), c.expected) << "kind " << c.kind;
     }
-    EXPECT_EQ(effect.wydeEnable.rangeValue(3), 0.0f);
+    EXPECT_EQ(effect.active.rangeValue(3), 0.0f);
 }
 
 TEST(Parameter, AbsentArgumentsTakeTheirDefaults) {
@@ -123,34 +123,34 @@ TEST(Parameter, InitialValueIsNotClamped) {
 TEST(Parameter, RegistersItselfAtTheNextIndexWithItsInitialMembers) {
     TestEffect effect;
     EXPECT_EQ(effect.parameterCount(), 4);
-    const Parameter* expected[] = {&effect.room, &effect.gain, &effect.wydeEnable, &effect.wyde};
+    const Parameter* expected[] = {&effect.mix, &effect.level, &effect.active, &effect.spread};
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(expected[i]->index, i);
         EXPECT_EQ(expected[i]->owner, &effect);
         EXPECT_EQ(expected[i]->tagA, -1);
         EXPECT_EQ(expected[i]->tagB, 1);
     }
-    EXPECT_EQ(effect.room.kind, ParameterKind::Continuous);
-    EXPECT_EQ(effect.wydeEnable.kind, ParameterKind::Switch);
+    EXPECT_EQ(effect.mix.kind, ParameterKind::Continuous);
+    EXPECT_EQ(effect.active.kind, ParameterKind::Switch);
 
     FloatParameter late(&effect, "late", 0.0f, 0.0f, 1.0f, kAbsentFloat, kAbsentFloat,
                         kAbsentFloat, kAbsentInt, kAbsentFloat);
     EXPECT_EQ(late.index, 4);
-    EXPECT_EQ(late.flags, 0x1000);
+    EXPECT_EQ(late.flags, ParameterFlags::Continuous);
     EXPECT_EQ(effect.parameterCount(), 5);
 }
 
 TEST(Parameter, ClearRampOnlyTouchesContinuousParameters) {
     TestEffect effect;
-    effect.room.setRamp(3, 4);
-    effect.room.clearRamp();
-    EXPECT_EQ(effect.room.ramp[0], 0);
-    EXPECT_EQ(effect.room.ramp[1], 0);
-    EXPECT_EQ(effect.room.reservedValue(), 0);
-    EXPECT_EQ(effect.wydeEnable.floatAttribute(), 1.0f);
-    EXPECT_EQ(effect.wydeEnable.step(), 0.0f);
-    EXPECT_EQ(effect.wydeEnable.intAttribute(), 0);
-    EXPECT_EQ(effect.wydeEnable.query(1), 0);
+    effect.mix.setRamp(3, 4);
+    effect.mix.clearRamp();
+    EXPECT_EQ(effect.mix.ramp[0], 0);
+    EXPECT_EQ(effect.mix.ramp[1], 0);
+    EXPECT_EQ(effect.mix.reservedValue(), 0);
+    EXPECT_EQ(effect.active.floatAttribute(), 1.0f);
+    EXPECT_EQ(effect.active.step(), 0.0f);
+    EXPECT_EQ(effect.active.intAttribute(), 0);
+    EXPECT_EQ(effect.active.query(1), 0);
 }
 
 TEST(Parameter, DestroyWithoutFreeingEndsAnObjectInPlace) {

@@ -40,8 +40,8 @@ struct StereoBuffers {
 struct RunCase {
     int64_t position;
     int32_t frames;
-    float gain;
-    float room;
+    float level;
+    float mix;
 };
 
 void expectRuns(const TestEffect& effect, std::initializer_list<RunCase> expected) {
@@ -51,8 +51,8 @@ void expectRuns(const TestEffect& effect, std::initializer_list<RunCase> expecte
         const TestEffect::Run& run = effect.runs[i];
         EXPECT_EQ(run.position, r.position) << "run " << i;
         EXPECT_EQ(run.frames, r.frames) << "run " << i;
-        EXPECT_EQ(run.gain, r.gain) << "run " << i;
-        EXPECT_EQ(run.room, r.room) << "run " << i;
+        EXPECT_EQ(run.level, r.level) << "run " << i;
+        EXPECT_EQ(run.mix, r.mix) << "run " << i;
         ++i;
     }
 }
@@ -65,7 +65,7 @@ TEST(ProcessEvents, RecordsAtTheStartAndInsideTheBlockSplitIt) {
     list.push(makeFloatValueRecord(1, 0.25f, 0, 0, 100));
     list.push(makeFloatValueRecord(0, 0.9f, 0, 0, 100));
     EXPECT_EQ(effect.processEvents(0, b.in, 1, b.out, 1, &list, 256), 1);
-    expectRuns(effect, {{0, 100, 0.5f, 0.3f}, {100, 156, 0.25f, 0.9f}});
+    expectRuns(effect, {{0, 100, 0.5f, 0.25f}, {100, 156, 0.25f, 0.9f}});
     EXPECT_TRUE(list.records.empty());
     // The two runs continued from each other's pointers: the output is one unbroken copy.
     for (size_t i = 0; i < 256; ++i) {
@@ -81,7 +81,7 @@ TEST(ProcessEvents, UntimedRecordsApplyAtOnceAndLaterOnesWaitForTheirBlock) {
     list.push(makeFloatValueRecord(1, 0.5f));  // untimed
     list.push(makeFloatValueRecord(0, 0.9f, 0, 0, 300));
     effect.processEvents(0, b.in, 1, b.out, 1, &list, 256);
-    expectRuns(effect, {{0, 256, 0.5f, 0.3f}});
+    expectRuns(effect, {{0, 256, 0.5f, 0.25f}});
     EXPECT_EQ(list.records.size(), 1u);
     EXPECT_EQ(b.outLeft[256], -9.0f);  // nothing beyond the block is touched
     EXPECT_EQ(b.outRight[256], -9.0f);
@@ -90,7 +90,7 @@ TEST(ProcessEvents, UntimedRecordsApplyAtOnceAndLaterOnesWaitForTheirBlock) {
     float* in2[2] = {b.inLeft.data() + 256, b.inRight.data() + 256};
     float* out2[2] = {b.outLeft.data() + 256, b.outRight.data() + 256};
     effect.processEvents(256, in2, 1, out2, 1, &list, 256);
-    expectRuns(effect, {{256, 44, 0.5f, 0.3f}, {300, 212, 0.5f, 0.9f}});
+    expectRuns(effect, {{256, 44, 0.5f, 0.25f}, {300, 212, 0.5f, 0.9f}});
     EXPECT_TRUE(list.records.empty());
     EXPECT_EQ(b.outLeft[511], b.inLeft[511]);
     EXPECT_EQ(b.outLeft[512], -9.0f);
@@ -103,8 +103,8 @@ TEST(ProcessEvents, ARecordAtTheEndIsAppliedAfterTheLastRun) {
     list.push(makeFloatValueRecord(1, 0.5f, 0, 0, 256));
     list.push(makeFloatValueRecord(0, 0.9f, 0, 0, 257));
     effect.processEvents(0, b.in, 1, b.out, 1, &list, 256);
-    expectRuns(effect, {{0, 256, 1.0f, 0.3f}});
-    EXPECT_EQ(effect.gain.value(), 0.5f);
+    expectRuns(effect, {{0, 256, 1.0f, 0.25f}});
+    EXPECT_EQ(effect.level.value(), 0.5f);
     EXPECT_EQ(list.records.size(), 1u);
 }
 
@@ -119,7 +119,7 @@ TEST(ProcessEvents, ATimedSetIsAppliedWholeAtItsFrame) {
     list.push(makeFloatValueRecord(0, 0.9f, 0, 0, 200));
     list.push(makeFloatValueRecord(0, 0.1f, 0, 0, 1000));
     effect.processEvents(0, b.in, 1, b.out, 1, &list, 256);
-    expectRuns(effect, {{0, 50, 1.0f, 0.3f}, {50, 150, 0.5f, 0.3f}, {200, 56, 0.5f, 0.9f}});
+    expectRuns(effect, {{0, 50, 1.0f, 0.25f}, {50, 150, 0.5f, 0.25f}, {200, 56, 0.5f, 0.9f}});
     EXPECT_EQ(effect.runs[0].bypass, 0);
     EXPECT_EQ(effect.runs[1].bypass, 1);
     EXPECT_EQ(list.records.size(), 1u);
@@ -129,7 +129,7 @@ TEST(ProcessEvents, WithoutRecordsTheBlockIsOneRun) {
     TestEffect effect;
     StereoBuffers b(64);
     EXPECT_EQ(effect.processEvents(-5000000000LL, b.in, 1, b.out, 1, nullptr, 64), 1);
-    expectRuns(effect, {{-5000000000LL, 64, 1.0f, 0.3f}});
+    expectRuns(effect, {{-5000000000LL, 64, 1.0f, 0.25f}});
     EXPECT_EQ(b.outRight[63], b.inRight[63]);
     EXPECT_EQ(b.outRight[64], -9.0f);
 }
@@ -195,7 +195,7 @@ TEST(ProcessEvents, UntimedRecordsApplyAtOnceAtANegativePosition) {
     FakeRecordList list;
     list.push(makeFloatValueRecord(1, 0.5f));
     effect.processEvents(-10, b.in, 1, b.out, 1, &list, 64);
-    expectRuns(effect, {{-10, 64, 0.5f, 0.3f}});
+    expectRuns(effect, {{-10, 64, 0.5f, 0.25f}});
 }
 
 TEST(ProcessEvents, EmptyAndNegativeBlocksProcessNothingButApplyDueRecords) {
@@ -207,7 +207,7 @@ TEST(ProcessEvents, EmptyAndNegativeBlocksProcessNothingButApplyDueRecords) {
         list.push(makeFloatValueRecord(0, 0.9f, 0, 0, 11));
         EXPECT_EQ(effect.processEvents(10, b.in, 1, b.out, 1, &list, frames), 1);
         EXPECT_EQ(effect.runCount, 0) << frames;
-        EXPECT_EQ(effect.gain.value(), 0.5f) << frames;
+        EXPECT_EQ(effect.level.value(), 0.5f) << frames;
         EXPECT_EQ(list.records.size(), 1u) << frames;
         EXPECT_EQ(b.outLeft[0], -9.0f);
     }
@@ -227,10 +227,10 @@ TEST(ProcessEvents, ClearsRampWordsAtTheStartOfEveryBlock) {
     FakeRecordList list;
     list.push(makeFloatValueRecord(0, 0.5f, 11, 22, 4));
     effect.processEvents(0, b.in, 1, b.out, 1, &list, 8);
-    EXPECT_EQ(effect.room.ramp[0], 11);  // set inside this block
+    EXPECT_EQ(effect.mix.ramp[0], 11);  // set inside this block
     effect.processEvents(8, b.in, 1, b.out, 1, nullptr, 0);
-    EXPECT_EQ(effect.room.ramp[0], 0);
-    EXPECT_EQ(effect.room.ramp[1], 0);
+    EXPECT_EQ(effect.mix.ramp[0], 0);
+    EXPECT_EQ(effect.mix.ramp[1], 0);
 }
 
 TEST(ProcessEvents, AlternateEntriesProcessNothing) {

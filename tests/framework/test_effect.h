@@ -1,8 +1,10 @@
 #pragma once
-// TestEffect: a BlockEffect that stands in for the headphones effect in framework tests.
-// Same capability list, same four parameters (ranges, steps, attributes, flags, keys), same
-// construction sequence; its processBlock records each run and then copies input to output
-// through the default BlockEffect body. Nothing here allocates after construction.
+// TestEffect: a BlockEffect of the framework tests' own. Four parameters of every kind (two
+// continuous with display kinds, a switch, one continuous without a display kind), keys of
+// their own, a capability list with a rate range and preferred channel configurations; built
+// in the order a concrete effect follows. Its processBlock records each run and then copies
+// input to output through the default BlockEffect body. Nothing here allocates after
+// construction.
 
 #include <array>
 #include <cstdint>
@@ -18,23 +20,22 @@ public:
     struct Run {
         int64_t position;
         int32_t frames;
-        float room;
-        float gain;
-        int32_t widthOn;
-        float width;
+        float mix;
+        float level;
+        int32_t active;
+        float spread;
         int32_t bypass;
     };
     static constexpr int kMaxRuns = 32;
 
     TestEffect() {
-        room.flags = 0x1008;
-        gain.flags = 0x1004;
-        wydeEnable.flags = 0x2001;
-        wyde.flags = 0x1008;
-        registerParameterKey(&room, "room");
-        registerParameterKey(&gain, "gain");
-        registerParameterKey(&wydeEnable, "wyde_enable");
-        registerParameterKey(&wyde, "wyde");
+        mix.flags = ParameterFlags::Continuous | DisplayKind::Percent;
+        level.flags = ParameterFlags::Continuous | DisplayKind::Volume;
+        active.flags = ParameterFlags::Switch | DisplayKind::OnOff;
+        registerParameterKey(&mix, "mix");
+        registerParameterKey(&level, "level");
+        registerParameterKey(&active, "active");
+        registerParameterKey(&spread, "spread");
         describeCapabilities();
         setChannelCount(0, 2);
         setChannelCount(1, 2);
@@ -53,7 +54,7 @@ public:
         return 1;
     }
 
-    // Like the headphones effect: a new sample rate resets, so setSampleRate answers 1.
+    // A new sample rate resets, so setSampleRate answers 1.
     int32_t CORVANE_SLOT_CALL onSampleRateChanged() noexcept override { return reset(); }
 
     void CORVANE_SLOT_CALL onChannelCountChanged(uint32_t port, int32_t count) noexcept override {
@@ -75,9 +76,8 @@ public:
                                         float** out, int32_t outStride,
                                         int32_t frames) noexcept override {
         if (runCount < kMaxRuns) {
-            runs[static_cast<size_t>(runCount)] = {position,         frames,
-                                                   room.value(),     gain.value(),
-                                                   wydeEnable.intValue(), wyde.value(),
+            runs[static_cast<size_t>(runCount)] = {position,    frames,           mix.value(),
+                                                   level.value(), active.intValue(), spread.value(),
                                                    getBypass()};
         }
         ++runCount;
@@ -89,13 +89,10 @@ public:
     using EffectBase::capabilities;
     using EffectBase::samplesPerBeat;
 
-    FloatParameter room{this, "Virtual room", 0.3f, 0.0f, 1.0f, 0.001f,
-                        kAbsentFloat, kAbsentFloat, 1, 1.0f};
-    FloatParameter gain{this, "Output gain", 1.0f, 0.0f, 2.0f, 0.00390625f,
-                        kAbsentFloat, kAbsentFloat, 3, 1.0f};
-    BoolParameter wydeEnable{this, "Width enable (jet-audio specific)"};
-    FloatParameter wyde{this, "Width (jet-audio specific)", 0.0f, 0.0f, 1.0f, 0.001f,
-                        kAbsentFloat, kAbsentFloat, 1, 1.0f};
+    FloatParameter mix{this, "Mix", 0.25f, 0.0f, 1.0f, 0.01f, kAbsentFloat, kAbsentFloat, 1, 1.0f};
+    FloatParameter level{this, "Level", 1.0f, 0.0f, 4.0f, 0.5f, kAbsentFloat, kAbsentFloat, 2, 1.0f};
+    BoolParameter active{this, "Active"};
+    FloatParameter spread{this, "Spread", 0.0f, 0.0f, 1.0f, 0.1f, kAbsentFloat, kAbsentFloat, 1, 1.0f};
 
     std::array<Run, kMaxRuns> runs{};
     int runCount = 0;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "resource_ids.h"
+#include "host/resource_ids.h"
 #include "tools/common/beside_this_program.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "indexed_image.h"
-#include "panel_art.h"
+#include "resources/panel_bitmap/indexed_image.h"
+#include "resources/panel_bitmap/panel_art.h"
 
 namespace {
 

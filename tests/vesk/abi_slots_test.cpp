@@ -164,7 +164,10 @@ TEST_F(VeskAbi, FactorySlots) {
         }
     }
     for (const CallReport& r : atEverySkew(factory, fs::createEditor, {})) {
-        EXPECT_EQ(asPointer(r), nullptr);
+        void* editor = asPointer(r);
+        ASSERT_NE(editor, nullptr);
+        // The editor's own slots are tested with the editor (tests/editor).
+        EXPECT_EQ(vesk_host::callSlot<void*>(editor, 0, int32_t{1}), editor);
     }
 
     const unsigned char wmp3[16] = {0xE3, 0x31, 0xCA, 0xA1, 0xD9, 0x2C, 0x6F, 0x49,

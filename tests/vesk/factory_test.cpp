@@ -14,6 +14,9 @@
 #include "framework/factory/get_vesk.h"
 #include "framework/owned.h"
 #include "framework/plugin_factory.h"
+#if defined(_WIN32)
+#include "host/effect_editor.h"
+#endif
 
 namespace corvane {
 namespace {
@@ -150,11 +153,21 @@ TEST(Factory, CreatedEffectKnowsItsFactory) {
     EXPECT_EQ(effect->destroy(1), effect);
 }
 
-TEST(Factory, NoEditorYet) {
-    FactoryHandle factory = makeFactory();
-    EXPECT_EQ(factory->createEditor(), nullptr);
+// The generic factory has no editor; the final one hands out the product's, which exists only
+// where there are windows.
+TEST(Factory, EditorFromTheFinalFactoryOnly) {
     GenericFactory generic;
     EXPECT_EQ(generic.createEditor(), nullptr);
+    FactoryHandle factory = makeFactory();
+    EffectEditor* editor = factory->createEditor();
+#if defined(_WIN32)
+    ASSERT_NE(editor, nullptr);
+    EditorInterface* asInterface = editor;
+    EXPECT_EQ(asInterface->getFactory(), factory.get());
+    EXPECT_EQ(asInterface->destroy(1), asInterface);
+#else
+    EXPECT_EQ(editor, nullptr);
+#endif
 }
 
 }  // namespace

@@ -39,6 +39,21 @@ enum : unsigned {
 };
 }
 
+namespace editor_slot {
+enum : unsigned {
+    destroy = 0,       // (int32 flags) -> object
+    getFactory = 1,    // () -> factory
+    attachEffect = 2,  // (effect) -> int32 1
+    getWidth = 3,      // () -> int32 pixels
+    getHeight = 4,     // () -> int32 pixels
+    reservedA = 5,     // () -> int32 0
+    getTitle = 6,      // () -> const char*
+    createPanel = 7,   // (HWND parent, int32 x, y, width, height) -> int32 1
+    refresh = 8,       // () -> int32 1
+    reservedB = 9,     // (int32, int32) -> int32 0
+};
+}
+
 namespace effect_slot {
 enum : unsigned {
     destroy = 0,

@@ -1,0 +1,159 @@
+#include "host/editor_window.h"
+
+#include "framework/effect_base.h"
+#include "host/this_module.h"
+#include "host/resource_ids.h"
+#include "widgets/dialog_binding.h"
+
+namespace corvane {
+
+namespace {
+
+// Private messages of the panel window. Registered names rather than WM_APP numbers, so that a
+// message posted to a panel whose window was destroyed meanwhile (and whose handle may have been
+// reused) means nothing to any other window.
+UINT refreshMessage() {
+    static const UINT message = RegisterWindowMessageA("Corvane.EditorPanel.Refresh");
+    return message;
+}
+
+UINT discardMessage() {
+    static const UINT message = RegisterWindowMessageA("Corvane.EditorPanel.Discard");
+    return message;
+}
+
+bool ownedByThisThread(HWND window) {
+    return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+}
+
+}  // namespace
+
+EditorWindow::EditorWindow(EffectBase* effect) noexcept : effect_(effect) {}
+
+EditorWindow::~EditorWindow() = default;
+
+EditorWindow* EditorWindow::destroy(int32_t flags) noexcept {
+    if (window_ && IsWindow(window_)) {
+        // The window's own thread must end it; another thread asks that thread and waits,
+        // because the object may not go before its window.
+        if (ownedByThisThread(window_)) {
+            DestroyWindow(window_);
+        } else {
+            SendMessageA(window_, discardMessage(), 0, 0);
+        }
+    }
+    if (window_) {
+        // Still bound (the window could not be ended): cut the dialog off from this object.
+        releaseDialogObject(window_);
+        window_ = nullptr;
+    }
+    return destroyObject(this, flags);
+}
+
+DLGPROC EditorWindow::dialogProcedure() const noexcept {
+    return &boundDialogProc<EditorWindow>;
+}
+
+void EditorWindow::finalMessage(HWND) noexcept {}
+
+HWND EditorWindow::create(HWND parent) noexcept {
+    // Registered for this thread just before the call; the dialog's first message claims it.
+    PendingDialog pending(this);
+    return CreateDialogParamA(thisModule(), MAKEINTRESOURCEA(CORVANE_IDD_PANEL), parent,
+                              dialogProcedure(), 0);
+}
+
+INT_PTR EditorWindow::dialogMessage(HWND window, UINT message, WPARAM wParam,
+                                    LPARAM lParam) noexcept {
+    if (!window_) window_ = window;  // the first message: the binding has just claimed us
+    LRESULT result = 0;
+    const bool handled = processMessage(window, message, wParam, lParam, &result);
+    if (message == WM_NCDESTROY) {
+        // The last message: the binding forgets this object right after we return.
+        window_ = nullptr;
+        widgetsBound_ = false;
+        finalMessage(window);
+    }
+    if (!handled) return FALSE;
+    // WM_INITDIALOG answers through the procedure's own return value (focus); every other
+    // handled message leaves its result where the dialog manager reads it.
+    if (message == WM_INITDIALOG) return static_cast<INT_PTR>(result);
+    SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+bool EditorWindow::processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                  LRESULT* result) noexcept {
+    switch (message) {
+    case WM_INITDIALOG:
+        bindWidgets();
+        *result = TRUE;  // the dialog manager sets the default focus
+        return true;
+    case WM_DESTROY:
+        releaseBackground(window);
+        return false;
+    case WM_COMMAND:
+        // Exactly an item id with notification code 0 ("changed", or a button's click).
+        if (wParam == CORVANE_IDC_ROOM || wParam == CORVANE_IDC_GAIN ||
+            wParam == CORVANE_IDC_BYPASS) {
+            pushValues();
+            *result = 0;
+            return true;
+        }
+        return false;
+    default:
+        break;
+    }
+    if (message == refreshMessage()) {
+        // wParam 1: the effect to edit from now on is in lParam.
+        if (wParam == 1) effect_ = reinterpret_cast<EffectBase*>(lParam);
+        // Requests that piled up while this one waited would only show the same values again.
+        MSG queued;
+        while (PeekMessageA(&queued, window, message, message, PM_REMOVE | PM_NOYIELD)) {
+            if (queued.wParam == 1) effect_ = reinterpret_cast<EffectBase*>(queued.lParam);
+        }
+        showValues();
+        *result = 0;
+        return true;
+    }
+    if (message == discardMessage()) {
+        DestroyWindow(window);
+        *result = 0;
+        return true;
+    }
+    return false;
+}
+
+// The background static loaded bitmap 205 itself when the dialog made it, and it does not free
+// that bitmap when it ends (every panel left one behind under Wine). Taking the image back from
+// the static frees it with the panel.
+void EditorWindow::releaseBackground(HWND window) noexcept {
+    HWND background = GetDlgItem(window, -1);
+    if (!background) return;
+    auto bitmap = reinterpret_cast<HGDIOBJ>(
+        SendMessageA(background, STM_SETIMAGE, IMAGE_BITMAP, 0));
+    if (bitmap) DeleteObject(bitmap);
+}
+
+void EditorWindow::postRefresh(HWND window) noexcept {
+    if (window) PostMessageA(window, refreshMessage(), 0, 0);
+}
+
+void EditorWindow::postEffect(HWND window, EffectBase* effect) noexcept {
+    if (window) PostMessageA(window, refreshMessage(), 1, reinterpret_cast<LPARAM>(effect));
+}
+
+void EditorWindow::bindWidgets() noexcept {
+    if (!effect_) return;  // without an effect the items stay plain buttons
+    widgetsBound_ = true;
+}
+
+void EditorWindow::pushValues() noexcept {
+    if (!effect_ || !widgetsBound_) return;
+}
+
+void EditorWindow::showValues() noexcept {
+    if (!effect_ || !widgetsBound_) return;
+}
+
+}  // namespace corvane

@@ -1,0 +1,26 @@
+#pragma once
+// Writes 8-bit RGB pictures as PNG files, with nothing but the standard library: one IHDR, the
+// image data as a zlib stream of stored (uncompressed) deflate blocks, IEND. Plain and exact;
+// the files are larger than a compressing encoder's, which does not matter for screenshots.
+//
+// Portable: the panel viewer uses it under Windows, its tests run natively.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvane::png {
+
+// pixels: width * height values 0xRRGGBB, row by row from the top.
+std::vector<uint8_t> encodeRgb(int width, int height, const std::vector<uint32_t>& pixels);
+
+// Writes encodeRgb's bytes to `path`; false (with errno set by the C library) when the file
+// cannot be written completely.
+bool writeRgbFile(const std::string& path, int width, int height,
+                  const std::vector<uint32_t>& pixels);
+
+// CRC-32 (ISO 3309, as PNG chunks use it) and Adler-32 (as zlib streams end with it).
+uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
+uint32_t adler32(const uint8_t* data, size_t size);
+
+}  // namespace corvane::png
