@@ -146,19 +146,19 @@ TEST(ProcessEvents, ABlockPastTheLargestPositionIsStillProcessed) {
         size_t recordsLeft;
     };
     const Case cases[] = {
-        {"no list", kLast - 10, {}, {{kLast - 10, 64, 1.0f, 0.3f}}, 0},
-        {"empty list", kLast - 10, {}, {{kLast - 10, 64, 1.0f, 0.3f}}, 0},
+        {"no list", kLast - 10, {}, {{kLast - 10, 64, 1.0f, 0.25f}}, 0},
+        {"empty list", kLast - 10, {}, {{kLast - 10, 64, 1.0f, 0.25f}}, 0},
         {"record inside",
          kLast - 10,
          {makeFloatValueRecord(1, 0.5f, 0, 0, kLast - 4)},
-         {{kLast - 10, 6, 1.0f, 0.3f}, {kLast - 4, 58, 0.5f, 0.3f}},
+         {{kLast - 10, 6, 1.0f, 0.25f}, {kLast - 4, 58, 0.5f, 0.25f}},
          0},
         {"record at the last position",
          kLast - 63,
          {makeFloatValueRecord(1, 0.5f, 0, 0, kLast)},
-         {{kLast - 63, 63, 1.0f, 0.3f}, {kLast, 1, 0.5f, 0.3f}},
+         {{kLast - 63, 63, 1.0f, 0.25f}, {kLast, 1, 0.5f, 0.25f}},
          0},
-        {"block starting at the last position", kLast, {}, {{kLast, 64, 1.0f, 0.3f}}, 0},
+        {"block starting at the last position", kLast, {}, {{kLast, 64, 1.0f, 0.25f}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +185,7 @@ TEST(ProcessEvents, ARecordFarAheadOfAVeryNegativePositionWaits) {
     FakeRecordList list;
     list.push(makeFloatValueRecord(1, 0.5f, 0, 0, INT64_MAX));
     effect.processEvents(INT64_MIN + 1, b.in, 1, b.out, 1, &list, 64);
-    expectRuns(effect, {{INT64_MIN + 1, 64, 1.0f, 0.3f}});
+    expectRuns(effect, {{INT64_MIN + 1, 64, 1.0f, 0.25f}});
     EXPECT_EQ(list.records.size(), 1u);
 }
 
