@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/reverb_engine.h"
+#include "engine/reverb_paths.h"
 
 namespace corvane::bench {
 

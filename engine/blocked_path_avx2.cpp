@@ -3,6 +3,7 @@
 #include "engine/blocked_layout.h"
 #include "engine/blocked_paths.h"
 #include "engine/lanes_scalar.h"
+#include "engine/nearest_even.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <immintrin.h>
@@ -71,28 +72,6 @@ struct Avx2Lanes {
         return add(farResult, nearResult);
     }
 
-    // Nearest integer with ties to even, lane by lane, exactly as fixed::nearestTiesToEven.
-    REVERB_TARGET static V nearestTiesToEven(__m256 v) {
-        const __m256i truncated = _mm256_cvttps_epi32(v);
-        const __m256 fraction = _mm256_sub_ps(v, _mm256_cvtepi32_ps(truncated));
-        const __m256i one = _mm256_set1_epi32(1);
-        const __m256 odd = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(truncated, one), one));
-        const __m256 half = _mm256_set1_ps(0.5f), minusHalf = _mm256_set1_ps(-0.5f);
-        const __m256 up = _mm256_or_ps(_mm256_cmp_ps(fraction, half, _CMP_GT_OQ),
-                                       _mm256_and_ps(_mm256_cmp_ps(fraction, half, _CMP_EQ_OQ), odd));
-        const __m256 down = _mm256_or_ps(_mm256_cmp_ps(fraction, minusHalf, _CMP_LT_OQ),
-                                         _mm256_and_ps(_mm256_cmp_ps(fraction, minusHalf, _CMP_EQ_OQ), odd));
-        __m256i t = _mm256_add_epi32(_mm256_sub_epi32(truncated, _mm256_castps_si256(up)),
-                                     _mm256_castps_si256(down));
-        const __m256 high = _mm256_cmp_ps(v, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ);
-        const __m256 low = _mm256_cmp_ps(v, _mm256_set1_ps(-2147483648.0f), _CMP_LE_OQ);
-        t = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(t),
-                                                 _mm256_castsi256_ps(_mm256_set1_epi32(INT32_MAX)), high));
-        t = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(t),
-                                                 _mm256_castsi256_ps(_mm256_set1_epi32(INT32_MIN)), low));
-        return _mm256_and_si256(t, _mm256_castps_si256(_mm256_cmp_ps(v, v, _CMP_ORD_Q)));
-    }
-
     // Frame order: lane i of the result is lane i - 1 of cur, lane 0 the last lane of last.
     REVERB_TARGET static V previousFrames(V cur, V last) {
         const __m256i back = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
@@ -133,7 +112,7 @@ struct Avx2Lanes {
         const __m128 monoB = _mm256_cvtpd_ps(_mm256_mul_pd(sumsB, scale));
         const __m256 mixed = _mm256_insertf128_ps(_mm256_castps128_ps256(monoA), monoB, 1);
         const __m256 ordered = _mm256_permutevar8x32_ps(mixed, _mm256_setr_epi32(0, 2, 1, 3, 4, 6, 5, 7));
-        return mul<23>(signalOf(nearestTiesToEven(ordered)), g8);
+        return mul<23>(signalOf(rounding::nearestTiesToEven8(ordered)), g8);
     }
 
     // Q20 outputs in lane order (lane j = frame 7 - j) to eight interleaved float frames.
@@ -165,8 +144,8 @@ void processAvx2(ReverbEngine& e, const float* in, float* out, int frames, int s
 #else
 
 namespace corvane::blocked {
-void processAvx2(ReverbEngine& e, const float* in, float* out, int frames, int shortestLine) {
-    processScalar(e, in, out, frames, shortestLine);
+void processAvx2(ReverbEngine& e, const float* in, float* out, int frames, int) {
+    reverbProcessReference(e, in, out, frames);
 }
 }  // namespace corvane::blocked
 

@@ -78,8 +78,8 @@ void processSse41(ReverbEngine& e, const float* in, float* out, int frames, int 
 #else
 
 namespace corvane::blocked {
-void processSse41(ReverbEngine& e, const float* in, float* out, int frames, int shortestLine) {
-    processScalar(e, in, out, frames, shortestLine);
+void processSse41(ReverbEngine& e, const float* in, float* out, int frames, int) {
+    reverbProcessReference(e, in, out, frames);
 }
 }  // namespace corvane::blocked
 

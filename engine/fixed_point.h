@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/nearest_even.h"
+
 namespace corvane::fixed {
 
 inline constexpr int32_t wrapAdd(int32_t a, int32_t b) {
@@ -35,20 +37,8 @@ inline constexpr int32_t wrapShiftLeft(int32_t a, int bits) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) << bits);
 }
 
-// Nearest integer, ties to even, whatever the processor's rounding mode: truncation is
-// exact and mode-free, and so is the remaining fraction. Values beyond the 32-bit range
-// clamp to its ends; NaN gives 0.
-inline int32_t nearestTiesToEven(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483648.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    int32_t t = static_cast<int32_t>(v);
-    const float fraction = v - static_cast<float>(t);
-    const int32_t odd = t & 1;
-    if (fraction > 0.5f || (fraction == 0.5f && odd)) ++t;
-    if (fraction < -0.5f || (fraction == -0.5f && odd)) --t;
-    return t;
-}
+// Nearest integer, ties to even, in any rounding mode (engine/nearest_even.h).
+using rounding::nearestTiesToEven;
 
 // Step 1 of every frame: the mono input sample, (L + R) x 0.5 x 2^20 computed in double,
 // rounded to float, then to the nearest integer.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/chain_step.h"
+#include "engine/nearest_even.h"
 
 namespace corvane::blocked::sse {
 
@@ -53,30 +54,6 @@ CORVANE_SSE2 inline void shiftedHalves(__m128i evenSum, __m128i oddSum, __m128i&
     odd = _mm_slli_epi64(oddSum, 32 - n);
 }
 
-// Nearest integer with ties to even, lane by lane, exactly as fixed::nearestTiesToEven:
-// truncation and the remaining fraction are exact in any rounding mode; out-of-range values
-// clamp, NaN gives 0.
-CORVANE_SSE2 inline __m128i nearestTiesToEven(__m128 v) {
-    const __m128i truncated = _mm_cvttps_epi32(v);
-    const __m128 fraction = _mm_sub_ps(v, _mm_cvtepi32_ps(truncated));
-    const __m128i one = _mm_set1_epi32(1);
-    const __m128 odd = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(truncated, one), one));
-    const __m128 half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
-    const __m128 up = _mm_or_ps(_mm_cmpgt_ps(fraction, half),
-                                _mm_and_ps(_mm_cmpeq_ps(fraction, half), odd));
-    const __m128 down = _mm_or_ps(_mm_cmplt_ps(fraction, minusHalf),
-                                  _mm_and_ps(_mm_cmpeq_ps(fraction, minusHalf), odd));
-    // The masks are -1 where true.
-    __m128i t = _mm_add_epi32(_mm_sub_epi32(truncated, _mm_castps_si128(up)), _mm_castps_si128(down));
-    const __m128i high = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(2147483648.0f)));
-    const __m128i low = _mm_castps_si128(_mm_cmple_ps(v, _mm_set1_ps(-2147483648.0f)));
-    const __m128i ordered = _mm_castps_si128(_mm_cmpord_ps(v, v));
-    t = _mm_andnot_si128(_mm_or_si128(high, low), t);
-    t = _mm_or_si128(t, _mm_and_si128(high, _mm_set1_epi32(INT32_MAX)));
-    t = _mm_or_si128(t, _mm_and_si128(low, _mm_set1_epi32(INT32_MIN)));
-    return _mm_and_si128(t, ordered);
-}
-
 // Two frames (L, R, L, R) to their mono sums (L + R) x 2^19 in double, rounded to float, in
 // lanes 0 and 1.
 CORVANE_SSE2 inline __m128 monoPair(__m128 frames) {
@@ -90,7 +67,7 @@ CORVANE_SSE2 inline __m128 monoPair(__m128 frames) {
 CORVANE_SSE2 inline __m128i monoSamples(const float* in) {
     const __m128 a = monoPair(_mm_loadu_ps(in));
     const __m128 b = monoPair(_mm_loadu_ps(in + 4));
-    return nearestTiesToEven(_mm_movelh_ps(a, b));
+    return rounding::nearestTiesToEven4(_mm_movelh_ps(a, b));
 }
 
 // Frame order: lane i of the result is lane i - 1 of cur, lane 0 the last lane of last.

@@ -1,12 +1,15 @@
 // Chooses the implementation of reverbProcess: the best instruction set the processor has
-// (asked once through CPUID), or the per-frame reference when the engine's layout does not
-// allow stage-blocked processing.
+// (asked once through CPUID), or the per-frame reference when there is none or the engine's
+// layout does not allow stage-blocked processing. One frame at a time, the stage-blocked
+// order gains nothing over the reference, so a processor without vector instructions runs
+// the reference.
 
 #include <initializer_list>
 
 #include "engine/blocked_layout.h"
 #include "engine/blocked_paths.h"
 #include "engine/reverb_engine.h"
+#include "engine/reverb_paths.h"
 
 namespace corvane {
 
@@ -34,12 +37,13 @@ ReverbPath detectBestPath() {
     return ReverbPath::Scalar;
 }
 
+// Frames per register of a stage-blocked path; 0 for the reference.
 int lanesOf(ReverbPath path) {
     switch (path) {
     case ReverbPath::Sse2:
     case ReverbPath::Sse41: return blocked::kSseLanes;
     case ReverbPath::Avx2: return blocked::kAvx2Lanes;
-    default: return 1;
+    default: return 0;
     }
 }
 
@@ -65,18 +69,18 @@ void reverbProcessWith(ReverbPath path, ReverbEngine& e, const float* in, float*
                        int frames) {
     if (frames <= 0) return;
     if (!reverbPathAvailable(path)) path = reverbBestPath();
-    const int shortestLine = path == ReverbPath::Reference ? 0 : blocked::minLineLength(e);
-    if (shortestLine == 0) {
+    // Frames share a register only up to the shortest line's length (0: a layout the
+    // stage-blocked paths cannot run).
+    const int lanes = lanesOf(path);
+    const int shortestLine = lanes == 0 ? 0 : blocked::minLineLength(e);
+    if (lanes == 0 || shortestLine < lanes) {
         reverbProcessReference(e, in, out, frames);
         return;
     }
-    // Frames share a register only up to the shortest line's length.
-    if (lanesOf(path) > shortestLine) path = ReverbPath::Scalar;
     switch (path) {
     case ReverbPath::Avx2: blocked::processAvx2(e, in, out, frames, shortestLine); break;
     case ReverbPath::Sse41: blocked::processSse41(e, in, out, frames, shortestLine); break;
-    case ReverbPath::Sse2: blocked::processSse2(e, in, out, frames, shortestLine); break;
-    default: blocked::processScalar(e, in, out, frames, shortestLine); break;
+    default: blocked::processSse2(e, in, out, frames, shortestLine); break;
     }
 }
 

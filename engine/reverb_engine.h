@@ -112,33 +112,12 @@ int reverbLayout(ReverbEngine& engine);
 
 // Runs `frames` interleaved stereo float frames (left, right) through the engine; the output
 // is the wet signal only. `in` may equal `out` (the buffers must not overlap otherwise).
-// Nothing happens for frames <= 0. Runs the fastest path this processor supports.
+// Nothing happens for frames <= 0. Runs the fastest path this processor supports
+// (engine/reverb_paths.h lets tests and benchmarks choose one).
 void reverbProcess(ReverbEngine& engine, const float* in, float* out, int frames);
 
 // The per-frame implementation that defines the engine's results; every faster path is
 // checked against it.
 void reverbProcessReference(ReverbEngine& engine, const float* in, float* out, int frames);
-
-// Implementations of reverbProcess, selectable for tests and benchmarks. All give the same
-// bits, output and state.
-enum class ReverbPath {
-    Reference,  // per frame, as reverbProcessReference
-    Scalar,     // stage by stage over runs of frames, one frame at a time
-    Sse2,       // stage by stage, four frames per register
-    Sse41,      // as Sse2 with the signed 64-bit multiply of SSE4.1
-    Avx2,       // stage by stage, eight frames per register
-};
-
-// True when this processor can run `path` (Reference and Scalar always).
-bool reverbPathAvailable(ReverbPath path);
-
-// The path reverbProcess uses: the best available one, chosen once.
-ReverbPath reverbBestPath();
-
-// reverbProcess through a chosen path; a path the processor lacks runs as reverbProcess does.
-// An engine whose fields were edited into a layout the stage-blocked paths cannot run
-// exactly (see blocked_layout.h) is processed by the reference instead.
-void reverbProcessWith(ReverbPath path, ReverbEngine& engine, const float* in, float* out,
-                       int frames);
 
 }  // namespace corvane

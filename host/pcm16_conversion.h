@@ -7,9 +7,8 @@
 //      even, keep the low 16 bits.
 //
 // The rounding does not depend on the processor's rounding mode, which a host may have
-// changed: it truncates and then corrects by the exact fraction. A NaN becomes 0, the value
-// the processor's own float-to-integer conversion ("integer indefinite", 0x80000000) leaves
-// in the low 16 bits.
+// changed (engine/nearest_even.h). A NaN becomes 0, the value the processor's own
+// float-to-integer conversion ("integer indefinite", 0x80000000) leaves in the low 16 bits.
 //
 // Samples are read and written with unaligned loads and stores, so a player's buffer need not
 // be 2-byte aligned.
@@ -22,6 +21,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/nearest_even.h"
+
 namespace corvane {
 
 inline constexpr float kPcm16InputScale = 0.000030517578125f;  // 2^-15
@@ -29,18 +30,6 @@ inline constexpr float kPcm16OutputScale = 32760.0f;
 inline constexpr size_t kPcm16SampleBytes = 2;
 
 static_assert(kPcm16InputScale * 32768.0f == 1.0f);
-
-// Nearest integer to x, ties to even, for |x| below 2^31 (the caller keeps x within ±32760).
-inline int32_t roundHalfToEven(float x) noexcept {
-    int32_t whole = static_cast<int32_t>(x);               // toward zero
-    const float fraction = x - static_cast<float>(whole);  // exact, within (-1, 1)
-    if (fraction > 0.5f || (fraction == 0.5f && (whole & 1) != 0)) {
-        ++whole;
-    } else if (fraction < -0.5f || (fraction == -0.5f && (whole & 1) != 0)) {
-        --whole;
-    }
-    return whole;
-}
 
 inline float pcm16ToFloat(int16_t sample) noexcept {
     return static_cast<float>(sample) * kPcm16InputScale;
@@ -50,39 +39,24 @@ inline int16_t floatToPcm16(float value) noexcept {
     const float limited = value > 1.0f ? 1.0f : (value < -1.0f ? -1.0f : value);
     const float scaled = limited * kPcm16OutputScale;
     if (!(scaled == scaled)) return 0;  // NaN passes both comparisons
-    return static_cast<int16_t>(static_cast<uint16_t>(roundHalfToEven(scaled)));
+    return static_cast<int16_t>(static_cast<uint16_t>(rounding::nearestTiesToEven(scaled)));
 }
 
 // The buffer loops below take eight samples at a time in SSE2 registers (every processor the
 // DLL runs on has SSE2) and finish with the per-sample functions above; both give the same
-// bits. The vector rounding uses the same steps as roundHalfToEven: truncation (cvttps2dq
-// ignores the rounding mode), the exact fraction, and a ±1 correction from comparisons. A NaN
-// survives the clamp (maxps/minps return their second operand when one is NaN), converts to
-// 0x80000000 and keeps its low 16 bits, 0, as the scalar path does.
+// bits, since both round with engine/nearest_even.h. A NaN survives the vector clamp
+// (maxps/minps return their second operand when one is NaN) and rounds to 0, as the scalar
+// path's NaN does.
 
 #if defined(__SSE2__)
 namespace pcm16_sse2 {
-
-inline __m128i roundHalfToEven4(__m128 scaled) noexcept {
-    const __m128i whole = _mm_cvttps_epi32(scaled);
-    const __m128 fraction = _mm_sub_ps(scaled, _mm_cvtepi32_ps(whole));
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 minusHalf = _mm_set1_ps(-0.5f);
-    const __m128i one = _mm_set1_epi32(1);
-    const __m128 odd = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(whole, one), one));
-    const __m128 up = _mm_or_ps(_mm_cmpgt_ps(fraction, half),
-                                _mm_and_ps(_mm_cmpeq_ps(fraction, half), odd));
-    const __m128 down = _mm_or_ps(_mm_cmplt_ps(fraction, minusHalf),
-                                  _mm_and_ps(_mm_cmpeq_ps(fraction, minusHalf), odd));
-    // The masks are -1 where true.
-    return _mm_add_epi32(_mm_sub_epi32(whole, _mm_castps_si128(up)), _mm_castps_si128(down));
-}
 
 // Four floats to four 16-bit patterns, sign-extended to 32 bits so that packing is exact.
 inline __m128i floatToPcm16x4(const float* in) noexcept {
     const __m128 limited =
         _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_set1_ps(-1.0f), _mm_loadu_ps(in)));
-    const __m128i rounded = roundHalfToEven4(_mm_mul_ps(limited, _mm_set1_ps(kPcm16OutputScale)));
+    const __m128i rounded =
+        rounding::nearestTiesToEven4(_mm_mul_ps(limited, _mm_set1_ps(kPcm16OutputScale)));
     return _mm_srai_epi32(_mm_slli_epi32(rounded, 16), 16);
 }
 

@@ -60,7 +60,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
     effect->setChannelCount(1, 2);
     if (effect->getChannelCount(0) != 2 || effect->getChannelCount(1) != 2) return nullptr;
     for (int k = 0; k < kParameterPortCount; ++k) {
-        instance->parameterIndex[k] = effect->findParameter(kParameterPorts[k].parameterKey);
+        instance->parameterIndex[k] = effect->findParameter(kParameterPorts[k].entry().key);
         if (instance->parameterIndex[k] < 0) return nullptr;
     }
     effect->reset();
@@ -95,7 +95,7 @@ void run(LV2_Handle handle, uint32_t frames) {
         const float* control = instance.controls[kParameterPorts[k].port];
         if (control == nullptr) continue;
         const float value = *control;
-        if (kParameterPorts[k].toggle)
+        if (kParameterPorts[k].toggle())
             effect.setParameterIntValue(instance.parameterIndex[k], toggleIsOn(value) ? 1 : 0);
         else
             effect.setParameterValue(instance.parameterIndex[k], value);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "effects/headphones_parameters.h"
+
 namespace corvane::lv2 {
 
 // The plug-in's URI, as manifest.ttl and corvane_headphones.ttl name it.
@@ -28,16 +30,19 @@ enum Port : uint32_t {
 // A control port that sets one parameter of the effect directly.
 struct ParameterPort {
     Port port;
-    const char* symbol;        // lv2:symbol in the .ttl
-    const char* parameterKey;  // the effect's key for findParameter
-    bool toggle;               // a switch: written as an integer value 0 or 1
+    const char* symbol;  // lv2:symbol in the .ttl
+    int32_t parameter;   // index into kHeadphonesParameters
+
+    const HeadphonesParameter& entry() const { return kHeadphonesParameters[parameter]; }
+    // A switch: written to the effect as an integer value, 0 or 1.
+    bool toggle() const { return entry().isSwitch; }
 };
 
 inline constexpr ParameterPort kParameterPorts[] = {
-    {kRoom, "room", "room", false},
-    {kGain, "gain", "gain", false},
-    {kWidthEnable, "width_enable", "wyde_enable", true},
-    {kWidth, "width", "wyde", false},
+    {kRoom, "room", HeadphonesParameterIndex::Room},
+    {kGain, "gain", HeadphonesParameterIndex::Gain},
+    {kWidthEnable, "width_enable", HeadphonesParameterIndex::WidthEnable},
+    {kWidth, "width", HeadphonesParameterIndex::Width},
 };
 inline constexpr int kParameterPortCount =
     static_cast<int>(sizeof kParameterPorts / sizeof kParameterPorts[0]);

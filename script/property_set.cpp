@@ -3,49 +3,62 @@
 namespace corvane {
 namespace {
 
-template <typename Target>
-void bindTarget(std::map<std::string, Target*, std::less<>>& table, const char* name,
-                Target* target) {
-    if (name == nullptr || target == nullptr) return;
-    table.insert_or_assign(std::string(name), target);
-}
-
 template <typename Table>
-auto find(const Table& table, std::string_view name) {
+auto find(const Table& table, std::string_view name) noexcept {
     auto entry = table.find(name);
     return entry != table.end() ? entry->second : nullptr;
 }
 
 }  // namespace
 
-PropertySet::PropertySet() {
+PropertySet::PropertySet() noexcept {
     defineConstant("true", 1);
     defineConstant("false", 0);
     defineConstant("NULL", 0);
 }
 
-void PropertySet::bindInt(const char* name, std::int32_t* target) { bindTarget(ints_, name, target); }
-
-void PropertySet::bindFloat(const char* name, float* target) { bindTarget(floats_, name, target); }
-
-void PropertySet::bindDouble(const char* name, double* target) {
-    bindTarget(doubles_, name, target);
+template <typename Target>
+bool PropertySet::bindTarget(Table<Target*>& table, const char* name, Target* target) noexcept {
+    if (name == nullptr || target == nullptr) return false;
+    try {
+        table.insert_or_assign(std::string(name), target);
+    } catch (...) {
+        return outOfMemory();  // the table stays as it was
+    }
+    return true;
 }
 
-void PropertySet::bindStdString(const char* name, std::string* target) {
-    bindTarget(stdStrings_, name, target);
+bool PropertySet::bindInt(const char* name, std::int32_t* target) noexcept {
+    return bindTarget(ints_, name, target);
 }
 
-void PropertySet::bindText(const char* name, WidgetText* target) {
-    bindTarget(texts_, name, target);
+bool PropertySet::bindFloat(const char* name, float* target) noexcept {
+    return bindTarget(floats_, name, target);
 }
 
-void PropertySet::defineConstant(const char* name, std::int32_t value) {
-    if (name == nullptr) return;
-    constants_.insert_or_assign(std::string(name), value);
+bool PropertySet::bindDouble(const char* name, double* target) noexcept {
+    return bindTarget(doubles_, name, target);
 }
 
-bool PropertySet::readConstant(std::int32_t& out) {
+bool PropertySet::bindStdString(const char* name, std::string* target) noexcept {
+    return bindTarget(stdStrings_, name, target);
+}
+
+bool PropertySet::bindText(const char* name, WidgetText* target) noexcept {
+    return bindTarget(texts_, name, target);
+}
+
+bool PropertySet::defineConstant(const char* name, std::int32_t value) noexcept {
+    if (name == nullptr) return false;
+    try {
+        constants_.insert_or_assign(std::string(name), value);
+    } catch (...) {
+        return outOfMemory();
+    }
+    return true;
+}
+
+bool PropertySet::readConstant(std::int32_t& out) noexcept {
     std::string word;
     if (!readIdentifier(word)) return false;
     auto entry = constants_.find(word);
@@ -57,12 +70,12 @@ bool PropertySet::readConstant(std::int32_t& out) {
     return true;
 }
 
-bool PropertySet::isBound(std::string_view name) const {
+bool PropertySet::isBound(std::string_view name) const noexcept {
     return ints_.count(name) != 0 || floats_.count(name) != 0 || doubles_.count(name) != 0 ||
            stdStrings_.count(name) != 0 || texts_.count(name) != 0;
 }
 
-bool PropertySet::readValue(std::string_view name) {
+bool PropertySet::readValue(std::string_view name) noexcept {
     if (std::int32_t* target = find(ints_, name)) {
         std::int32_t value = 0;
         if (!readInteger(value) && !readConstant(value)) {
@@ -101,7 +114,7 @@ bool PropertySet::readValue(std::string_view name) {
     return true;
 }
 
-bool PropertySet::onlyBlankRemains() {
+bool PropertySet::onlyBlankRemains() noexcept {
     // A script that ends in a line comment without a line feed, or in an unterminated block
     // comment, swallows the appended "}"; the end of the text then ends the script as well.
     // The stack is never empty here (the failed end-token attempt leaves at least its base),
@@ -113,10 +126,18 @@ bool PropertySet::onlyBlankRemains() {
     return atEnd;
 }
 
-bool PropertySet::parse(const char* script) {
+bool PropertySet::parse(const char* script) noexcept {
     reset();
     clearLog();
+    try {
+        return parseText(script);
+    } catch (...) {
+        reset();
+        return outOfMemory();
+    }
+}
 
+bool PropertySet::parseText(const char* script) {
     // The script with "}" appended, so that every script ends in an end token.
     std::size_t length = 0;
     if (script != nullptr) {
@@ -126,7 +147,7 @@ bool PropertySet::parse(const char* script) {
     text.reserve(length + 1);
     text.append(script != nullptr ? script : "", length);
     text.push_back('}');
-    setText(text.c_str());
+    if (!setText(text.c_str())) return false;
 
     std::string name;
     for (;;) {

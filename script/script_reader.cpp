@@ -12,20 +12,22 @@ static_assert(ScriptReader::kMaxMarks <= UINT32_MAX, "mark indices are stored in
 
 ScriptReader::~ScriptReader() { reset(); }
 
-void ScriptReader::output(std::string_view line) {
+void ScriptReader::output(std::string_view line) noexcept {
+    const std::size_t kept = log_.size();
     try {
         log_.append(line);
         log_.push_back('\n');
     } catch (...) {
         // Out of memory: the line is dropped; diagnostics are never worth a failure.
+        log_.resize(kept);
     }
 }
 
-void ScriptReader::error(std::string_view message) { deliver("error: ", message); }
+void ScriptReader::error(std::string_view message) noexcept { deliver("error: ", message); }
 
-void ScriptReader::warning(std::string_view message) { deliver("warning: ", message); }
+void ScriptReader::warning(std::string_view message) noexcept { deliver("warning: ", message); }
 
-void ScriptReader::deliver(std::string_view kind, std::string_view message) {
+void ScriptReader::deliver(std::string_view kind, std::string_view message) noexcept {
     std::string line;
     try {
         line.append(kind);
@@ -37,16 +39,29 @@ void ScriptReader::deliver(std::string_view kind, std::string_view message) {
     output(line);
 }
 
-void ScriptReader::setText(const char* text) {
+// The standard containers throw nothing here but std::bad_alloc: every length stays far below
+// their limits (kMaxTextLength, kMaxMarks).
+bool ScriptReader::outOfMemory() noexcept {
+    error("out of memory");
+    return false;
+}
+
+bool ScriptReader::setText(const char* text) noexcept {
     std::size_t length = 0;
     if (text != nullptr) {
         while (length < kMaxTextLength && text[length] != '\0') ++length;
     }
-    text_.assign(text != nullptr ? text : "", length);
     position_ = 0;
+    try {
+        text_.assign(text != nullptr ? text : "", length);
+    } catch (...) {
+        text_.clear();
+        return outOfMemory();
+    }
+    return true;
 }
 
-bool ScriptReader::skipBlank() {
+bool ScriptReader::skipBlank() noexcept {
     const std::size_t start = position_;
     for (;;) {
         char c = charAt(position_);
@@ -65,7 +80,7 @@ bool ScriptReader::skipBlank() {
     return position_ != start;
 }
 
-bool ScriptReader::matchToken(std::string_view literal) {
+bool ScriptReader::matchToken(std::string_view literal) noexcept {
     if (!pushMark()) return false;
     skipBlank();
     if (text_.compare(position_, literal.size(), literal) != 0) {
@@ -81,7 +96,7 @@ bool ScriptReader::matchToken(std::string_view literal) {
     return true;
 }
 
-bool ScriptReader::matchHere(std::string_view literal) {
+bool ScriptReader::matchHere(std::string_view literal) noexcept {
     if (literal.empty()) {
         if (!pushMark()) return false;
         if (skipBlank()) return true;
@@ -100,7 +115,7 @@ bool ScriptReader::matchHere(std::string_view literal) {
 }
 
 bool ScriptReader::readWord(std::string& out, const CharSet& start,
-                            const CharSet& continuation) {
+                            const CharSet& continuation) noexcept {
     out.clear();
     if (!pushMark()) return false;
     skipBlank();
@@ -109,21 +124,26 @@ bool ScriptReader::readWord(std::string& out, const CharSet& start,
         rollback();
         return false;
     }
-    out.push_back(first);
     ++position_;
     if (first == '~') skipBlank();
-    while (continuation.contains(charAt(position_))) {
-        out.push_back(text_[position_]);
-        ++position_;
+    const std::size_t rest = position_;
+    while (continuation.contains(charAt(position_))) ++position_;
+    try {
+        out.push_back(first);
+        out.append(text_, rest, position_ - rest);
+    } catch (...) {
+        out.clear();
+        rollback();
+        return outOfMemory();
     }
     return true;
 }
 
-bool ScriptReader::readIdentifier(std::string& out) {
+bool ScriptReader::readIdentifier(std::string& out) noexcept {
     return readWord(out, charsets::identifierStart, charsets::identifier);
 }
 
-bool ScriptReader::scanNumberToken(bool takesPoint) {
+bool ScriptReader::scanNumberToken(bool takesPoint) noexcept {
     bool pointTaken = false;
     for (;;) {
         if (!charsets::numberStart.contains(charAt(position_))) return false;
@@ -146,7 +166,7 @@ bool ScriptReader::scanNumberToken(bool takesPoint) {
     return !charsets::identifierStart.contains(charAt(position_));
 }
 
-bool ScriptReader::readDecimal(std::int32_t& out) {
+bool ScriptReader::readDecimal(std::int32_t& out) noexcept {
     if (!pushMark()) return false;
     skipBlank();
     const std::size_t start = position_;
@@ -162,7 +182,7 @@ bool ScriptReader::readDecimal(std::int32_t& out) {
     return true;
 }
 
-bool ScriptReader::readReal(float& out) {
+bool ScriptReader::readReal(float& out) noexcept {
     if (!pushMark()) return false;
     skipBlank();
     const std::size_t start = position_;
@@ -178,7 +198,7 @@ bool ScriptReader::readReal(float& out) {
     return true;
 }
 
-bool ScriptReader::readHex(std::int32_t& out) {
+bool ScriptReader::readHex(std::int32_t& out) noexcept {
     if (!pushMark()) return false;
     skipBlank();
     std::optional<std::int32_t> value;
@@ -200,7 +220,8 @@ bool ScriptReader::readHex(std::int32_t& out) {
     return true;
 }
 
-bool ScriptReader::readInteger(std::int32_t& out) { return readDecimal(out) || readHex(out); }
+bool ScriptReader::readInteger(std::int32_t& out) noexcept {
+    return readDecimal(out) || readHex(out); }
 
 bool ScriptReader::readQuoted(std::string& value) {
     const char quote = charAt(position_);
@@ -240,48 +261,57 @@ bool ScriptReader::readQuoted(std::string& value) {
     return false;
 }
 
-bool ScriptReader::readString(std::string& out) {
+bool ScriptReader::readString(std::string& out) noexcept {
     if (!pushMark()) return false;
     skipBlank();
-    std::string value;
-    if (!readQuoted(value)) {
-        rollback();
-        return false;
-    }
-    // Adjacent literals concatenate. Read them in a loop rather than by recursion, so a text
-    // of a million quote pairs cannot exhaust the stack; each following literal's attempt
-    // would push and drop its own mark, which leaves the stack as it is here.
-    for (;;) {
-        const std::size_t behindLiteral = position_;
-        skipBlank();
+    try {
+        std::string value;
         if (!readQuoted(value)) {
-            position_ = behindLiteral;
-            break;
+            rollback();
+            return false;
         }
+        // Adjacent literals concatenate. Read them in a loop rather than by recursion, so a
+        // text of a million quote pairs cannot exhaust the stack; each following literal's
+        // attempt would push and drop its own mark, which leaves the stack as it is here.
+        for (;;) {
+            const std::size_t behindLiteral = position_;
+            skipBlank();
+            if (!readQuoted(value)) {
+                position_ = behindLiteral;
+                break;
+            }
+        }
+        out.append(value);
+    } catch (...) {
+        rollback();
+        return outOfMemory();
     }
-    out.append(value);
     return true;
 }
 
-char ScriptReader::nextChar() {
+char ScriptReader::nextChar() noexcept {
     char c = charAt(position_);
     if (c != '\0') ++position_;
     return c;
 }
 
-bool ScriptReader::isBase(std::size_t markIndex) const {
+bool ScriptReader::isBase(std::size_t markIndex) const noexcept {
     return markIndex == 0 || (!frameBases_.empty() && frameBases_.back() == markIndex);
 }
 
-bool ScriptReader::pushRecord() {
+bool ScriptReader::pushRecord() noexcept {
     if (marks_.size() >= kMaxMarks) return false;
-    marks_.push_back(static_cast<std::uint32_t>(position_));
+    try {
+        marks_.push_back(static_cast<std::uint32_t>(position_));
+    } catch (...) {
+        return outOfMemory();
+    }
     return true;
 }
 
-bool ScriptReader::pushMark() { return pushRecord(); }
+bool ScriptReader::pushMark() noexcept { return pushRecord(); }
 
-bool ScriptReader::rollback() {
+bool ScriptReader::rollback() noexcept {
     if (marks_.empty()) return false;
     position_ = marks_.back();
     if (isBase(marks_.size() - 1)) return false;
@@ -289,20 +319,26 @@ bool ScriptReader::rollback() {
     return true;
 }
 
-bool ScriptReader::commit() {
+bool ScriptReader::commit() noexcept {
     if (marks_.empty() || isBase(marks_.size() - 1)) return false;
     marks_.pop_back();
     return true;
 }
 
-bool ScriptReader::beginFrame() {
+bool ScriptReader::beginFrame() noexcept {
     const bool inner = !marks_.empty();
     if (!pushRecord()) return false;
-    if (inner) frameBases_.push_back(static_cast<std::uint32_t>(marks_.size() - 1));
+    if (!inner) return true;
+    try {
+        frameBases_.push_back(static_cast<std::uint32_t>(marks_.size() - 1));
+    } catch (...) {
+        marks_.pop_back();
+        return outOfMemory();
+    }
     return true;
 }
 
-bool ScriptReader::endFrame() {
+bool ScriptReader::endFrame() noexcept {
     if (marks_.empty()) return false;
     // Rolling back down to the frame's base ends on the base's own saved position.
     const std::size_t base = frameBases_.empty() ? 0 : frameBases_.back();
@@ -314,14 +350,14 @@ bool ScriptReader::endFrame() {
     return true;
 }
 
-void ScriptReader::reset() {
+void ScriptReader::reset() noexcept {
     // Unwinding every frame and mark ends on the oldest saved position.
     if (!marks_.empty()) position_ = marks_.front();
     marks_.clear();
     frameBases_.clear();
 }
 
-std::string ScriptReader::positionText() const {
+std::string ScriptReader::positionText() const noexcept {
     int line = 1;
     int column = 1;
     for (std::size_t i = 0; i < position_; ++i) {
@@ -332,7 +368,11 @@ std::string ScriptReader::positionText() const {
             ++column;
         }
     }
-    return " at line " + std::to_string(line) + " [" + std::to_string(column) + "]";
+    try {
+        return " at line " + std::to_string(line) + " [" + std::to_string(column) + "]";
+    } catch (...) {
+        return std::string();
+    }
 }
 
 }  // namespace corvane

@@ -5,7 +5,9 @@
 #  1. runs corvane_bench natively (Google Benchmark);
 #  2. runs the i686 corvane_bench.exe under Wine in the build's private prefix;
 #  3. times the whole render tool against a plain sox copy of the same 300-second stereo
-#     32-bit float WAV at 48000 Hz with hyperfine, and prints the ratio.
+#     32-bit float WAV at 48000 Hz with hyperfine, and prints the ratio;
+#  4. times lv2apply through the LV2 bundle against the render tool on the same file, with
+#     the same settings.
 # Options (e.g. --benchmark_filter=Engine, --benchmark_min_time=0.2) go to both benchmark
 # programs. Builds go to $BUILD_ROOT/bench-native and $BUILD_ROOT/bench-win32 (BUILD_ROOT
 # defaults to build/), or to BENCH_NATIVE_BUILD and BENCH_WIN32_BUILD when set.
@@ -24,7 +26,7 @@ step() { printf '\n=== %s\n' "$*"; }
 
 step "native Release build"
 cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$native" -j "$jobs" --target corvane_bench corvane_render
+cmake --build "$native" -j "$jobs" --target corvane_bench corvane_render corvane_headphones_lv2
 
 step "windows i686 Release build"
 cmake -S "$root" -B "$win32" -DCMAKE_BUILD_TYPE=Release \
@@ -52,3 +54,13 @@ awk -F, '$1 == "corvane_render" { r = $2 } $1 == "sox copy" { s = $2 }
     if (r == "" || s == "" || s == 0) { print "bench: no timings read" > "/dev/stderr"; exit 1 }
     printf "\ncorvane_render %.3f s, sox copy %.3f s: the render takes %.2f times as long as the copy\n", r, s, r / s
   }' "$work/times.csv"
+
+step "lv2apply through the LV2 bundle against the render tool: the same file and settings"
+LV2_PATH="$native/lv2/bundles" hyperfine --warmup 1 --min-runs 3 --export-csv "$work/lv2.csv" \
+  -n lv2apply "lv2apply -i '$work/in.wav' -o '$work/lv2.wav' -c room 0.5 -c gain 0.9 urn:corvane:headphones" \
+  -n corvane_render "'$render' --float -q --room 0.5 --gain 0.9 '$work/in.wav' '$work/render.wav'"
+awk -F, '$1 == "lv2apply" { l = $2 } $1 == "corvane_render" { r = $2 }
+  END {
+    if (l == "" || r == "" || r == 0) { print "bench: no timings read" > "/dev/stderr"; exit 1 }
+    printf "\nlv2apply %.3f s, corvane_render %.3f s: lv2apply takes %.2f times as long\n", l, r, l / r
+  }' "$work/lv2.csv"

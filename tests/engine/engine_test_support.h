@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/reverb_engine.h"
+#include "engine/reverb_paths.h"
 
 namespace corvane::test {
 

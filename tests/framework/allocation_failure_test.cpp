@@ -1,5 +1,5 @@
 // Slots that allocate must answer neutrally when memory runs out, and the slots hosts call
-// per block must not allocate at all. This program replaces the global operator new so that
+// per block must not allocate at all. The program links the failing allocator, so that
 // a test can make every allocation fail for a while.
 
 #include <gtest/gtest.h>
@@ -12,29 +12,7 @@
 #include "framework/block_effect.h"
 #include "framework/record_list.h"
 #include "tests/framework/test_effect.h"
-
-namespace {
-bool g_failAllocations = false;
-int g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (g_failAllocations) throw std::bad_alloc();
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size) { return operator new(size); }
-
-// Replaced together with operator new so that every form frees what the malloc above gave
-// (AddressSanitizer checks that the pair matches). GCC cannot tell that these pointers came
-// from malloc and warns about a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/failing_allocator.h"
 
 namespace corvane {
 namespace {
@@ -44,12 +22,10 @@ using test::TestEffect;
 // Makes every allocation fail while it lives, and counts the attempts.
 class OutOfMemory {
 public:
-    OutOfMemory() {
-        g_allocations = 0;
-        g_failAllocations = true;
-    }
-    ~OutOfMemory() { g_failAllocations = false; }
-    int attempts() const { return g_allocations; }
+    int attempts() const { return static_cast<int>(test::allocationAttempts()); }
+
+private:
+    test::FailAllocations failing_;
 };
 
 // A record list with fixed storage, so that using it allocates nothing.

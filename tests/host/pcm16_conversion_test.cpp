@@ -62,7 +62,7 @@ TEST(Pcm16Conversion, RoundingIgnoresTheProcessorsRoundingMode) {
     for (int mode : {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD}) {
         ASSERT_EQ(std::fesetround(mode), 0);
         for (const RoundCase& c : cases) {
-            EXPECT_EQ(roundHalfToEven(c.x), c.rounded) << c.x << " in mode " << mode;
+            EXPECT_EQ(rounding::nearestTiesToEven(c.x), c.rounded) << c.x << " in mode " << mode;
         }
     }
     std::fesetround(previous);

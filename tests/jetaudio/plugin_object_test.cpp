@@ -10,7 +10,7 @@
 
 #include "framework/effect_observer.h"
 #include "host/jetaudio_plugin.h"
-#include "tests/jetaudio/allocation_failure.h"
+#include "tests/support/failing_allocator.h"
 #include "tests/jetaudio/preset_registry.h"
 
 namespace corvane {
@@ -71,7 +71,7 @@ TEST(JetAudioPluginObject, CreationWithoutMemoryAnswersNullAndStoresNothing) {
             // Nothing in here may allocate but the call under test.
             test::FailAllocations failing(failFrom);
             plugin = JPluginCreate(0);
-            refused = test::FailAllocations::refused();
+            refused = test::refusedAllocations();
         }
         EXPECT_GT(refused, 0u) << failFrom;
         EXPECT_EQ(plugin, nullptr) << failFrom;

@@ -15,7 +15,7 @@
 #include "framework/factory/get_vesk.h"
 #include "framework/plugin_factory.h"
 #include "host/preset_store.h"
-#include "tests/jetaudio/allocation_failure.h"
+#include "tests/support/failing_allocator.h"
 #include "tests/jetaudio/preset_registry.h"
 
 namespace corvane {
@@ -176,7 +176,7 @@ TEST_F(PresetStoreTest, SaveThatRunsOutOfMemoryLeavesTheEarlierValue) {
             // Nothing in here may allocate but the call under test.
             test::FailAllocations refuse(from, upTo);
             saved = PresetStore::savePreset(effect, test::kAutosaveName);
-            refused = test::FailAllocations::refused();
+            refused = test::refusedAllocations();
         }
         EXPECT_EQ(saved, 0) << from;
         EXPECT_GT(refused, 0u) << from;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "effects/headphones_effect.h"
+#include "effects/headphones_parameters.h"
 #include "framework/owned.h"
 #include "lv2/plugin_ports.h"
 #include "tests/lv2/counting_allocator.h"
@@ -31,10 +32,6 @@ namespace corvane::lv2_test {
 namespace {
 
 using namespace corvane::lv2;
-
-// Range kinds of parameterRange.
-constexpr int32_t kRangeMax = 3;
-constexpr int32_t kRangeMin = 4;
 
 using EffectHandle = Owned<EffectInterface>;
 
@@ -130,7 +127,7 @@ std::string portName(const LilvPlugin* plugin, const LilvPort* port) {
     return text;
 }
 
-TEST(Lv2Description, ControlPortsCarryTheEffectsParameters) {
+TEST(Lv2Description, ControlPortsCarryTheEffectsParameterTable) {
     Bundle bundle;
     const LilvPlugin* plugin = bundle.plugin();
     ASSERT_NE(plugin, nullptr) << "no " << kPluginUri << " in " << CORVANE_LV2_BUNDLE;
@@ -138,31 +135,26 @@ TEST(Lv2Description, ControlPortsCarryTheEffectsParameters) {
 
     EffectHandle effect = makeEffect();
     for (const ParameterPort& expected : kParameterPorts) {
+        const HeadphonesParameter& parameter = expected.entry();
         SCOPED_TRACE(expected.symbol);
         const LilvPort* port = bundle.port(expected.symbol);
         ASSERT_NE(port, nullptr);
         EXPECT_EQ(lilv_port_get_index(plugin, port), uint32_t{expected.port});
         EXPECT_TRUE(bundle.portIsA(port, LV2_CORE__ControlPort));
         EXPECT_TRUE(bundle.portIsA(port, LV2_CORE__InputPort));
-        EXPECT_EQ(bundle.portIs(port, LV2_CORE__toggled), expected.toggle);
+        EXPECT_EQ(bundle.portIs(port, LV2_CORE__toggled), parameter.isSwitch);
 
-        const int32_t index = effect->findParameter(expected.parameterKey);
-        ASSERT_GE(index, 0);
         const Range range = portRange(plugin, port);
-        if (expected.toggle) {
-            EXPECT_EQ(range.defaultValue, static_cast<float>(effect->getParameterIntValue(index)));
-            EXPECT_EQ(range.minimum, 0.0f);
-            EXPECT_EQ(range.maximum, 1.0f);
-        } else {
-            EXPECT_EQ(range.defaultValue, effect->getParameterValue(index));
-            EXPECT_EQ(range.minimum, effect->parameterRange(index, kRangeMin));
-            EXPECT_EQ(range.maximum, effect->parameterRange(index, kRangeMax));
-        }
+        EXPECT_EQ(range.defaultValue, parameter.defaultValue);
+        EXPECT_EQ(range.minimum, parameter.min);
+        EXPECT_EQ(range.maximum, parameter.max);
         // The port may leave out the effect's note on the jetAudio origin of a control.
         const std::string name = portName(plugin, port);
         EXPECT_FALSE(name.empty());
-        EXPECT_EQ(std::string(effect->parameterName(index)).rfind(name, 0), 0u)
-            << "port '" << name << "', parameter '" << effect->parameterName(index) << "'";
+        EXPECT_EQ(std::string(parameter.name).rfind(name, 0), 0u)
+            << "port '" << name << "', parameter '" << parameter.name << "'";
+        // The plug-in finds the parameter by its key in the effect.
+        EXPECT_EQ(effect->findParameter(parameter.key), expected.parameter);
     }
 }
 

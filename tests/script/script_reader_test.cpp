@@ -355,7 +355,12 @@ TEST(ScriptReaderDiagnostics, ErrorAndWarningAppendLinesToTheLog) {
 TEST(ScriptReaderDiagnostics, OutputCanBeReplaced) {
     struct Collector : ScriptReader {
         std::vector<std::string> lines;
-        void output(std::string_view line) override { lines.emplace_back(line); }
+        void output(std::string_view line) noexcept override {
+            try {
+                lines.emplace_back(line);
+            } catch (...) {
+            }
+        }
     } reader;
     reader.setText("x");
     reader.nextChar();
