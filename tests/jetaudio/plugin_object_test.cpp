@@ -12,6 +12,7 @@
 #include "host/jetaudio_plugin.h"
 #include "tests/support/failing_allocator.h"
 #include "tests/jetaudio/preset_registry.h"
+#include "tests/support/tray_manager_environment.h"
 
 namespace corvane {
 namespace {
