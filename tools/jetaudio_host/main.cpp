@@ -4,6 +4,7 @@
 //
 //   jetaudio_host [--dll <path>] [--set <number>=<value>]... [--partial-tail]
 //                 [--report <file>] <input.wav> <output.wav>
+//   jetaudio_host [--dll <path>] --page
 //
 //   --dll           the plug-in (default: corvane_headphones.dll beside this program)
 //   --set           setParameter(number, value) before the format is set, e.g. --set 201=60
@@ -11,6 +12,8 @@
 //                   stays untouched
 //   --report        write what the plug-in said (information texts, parameters 200 and 201
 //                   at start and end) as key=value lines
+//   --page          open the plug-in's property page (through the tray manager it starts)
+//                   and wait until it is closed; no files
 //
 // Exit status: 0 rendered, 1 a check or the plug-in failed, 2 wrong usage or unreadable files.
 
@@ -22,6 +25,7 @@
 
 #include "tools/jetaudio_host/host_render.h"
 #include "tools/jetaudio_host/jetaudio_client.h"
+#include "tools/jetaudio_host/property_page_session.h"
 #include "tools/jetaudio_host/wav_file.h"
 #include "tools/common/beside_this_program.h"
 
@@ -32,7 +36,8 @@ using namespace corvane::jetaudio_host;
 int usage(const char* why) {
     std::fprintf(stderr,
                  "jetaudio_host: %s\nusage: jetaudio_host [--dll <path>] [--set <n>=<v>]... "
-                 "[--partial-tail] [--report <file>] <input.wav> <output.wav>\n",
+                 "[--partial-tail] [--report <file>] <input.wav> <output.wav>\n"
+                 "       jetaudio_host [--dll <path>] --page\n",
                  why);
     return 2;
 }
@@ -55,6 +60,7 @@ int main(int argc, char** argv) {
     std::string dll = corvane::besideThisProgram(corvane::kPluginDllName);
     std::string reportPath, input, output;
     RenderOptions options;
+    bool page = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dll" && i + 1 < argc) {
@@ -65,6 +71,8 @@ int main(int argc, char** argv) {
             options.parameters.push_back(setting);
         } else if (arg == "--partial-tail") {
             options.partialTail = true;
+        } else if (arg == "--page") {
+            page = true;
         } else if (arg == "--report" && i + 1 < argc) {
             reportPath = argv[++i];
         } else if (!arg.empty() && arg[0] == '-') {
@@ -76,6 +84,16 @@ int main(int argc, char** argv) {
         } else {
             return usage("too many files");
         }
+    }
+    if (page) {
+        if (!input.empty()) return usage("--page takes no files");
+        JetAudioClient client;
+        std::string error;
+        if (!client.load(dll, &error)) {
+            std::fprintf(stderr, "jetaudio_host: %s\n", error.c_str());
+            return 1;
+        }
+        return showPropertyPage(client);
     }
     if (output.empty()) return usage("an input and an output file are needed");
 
