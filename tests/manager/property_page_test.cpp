@@ -79,19 +79,26 @@ int32_t processBlock(JetAudioClient& client) {
     return client.process(samples.data(), static_cast<int32_t>(samples.size() * 2));
 }
 
+// Loads the DLL beside this program and creates the plug-in; its page thread (the one thread
+// that construction adds), or 0 on failure.
+DWORD createWithPageThread(JetAudioClient& client) {
+    std::string error;
+    EXPECT_TRUE(client.load(besideThisProgram(kPluginDllName), &error)) << error;
+    const std::set<DWORD> before = test::threadsOfThisProcess();
+    if (!client.create(0)) return 0;
+    const std::vector<DWORD> added = test::newThreads(before, test::threadsOfThisProcess());
+    EXPECT_EQ(added.size(), 1u);
+    return added.size() == 1 ? added[0] : 0;
+}
+
 class PropertyPage : public gui_test::ScreenTest {
 protected:
     void SetUp() override {
         gui_test::ScreenTest::SetUp();
         CORVANE_REQUIRE_PRIVATE_REGISTRY();
         ASSERT_TRUE(block);
-        std::string error;
-        ASSERT_TRUE(client.load(besideThisProgram(kPluginDllName), &error)) << error;
-        const std::set<DWORD> before = test::threadsOfThisProcess();
-        ASSERT_TRUE(client.create(0));
-        const std::vector<DWORD> added = test::newThreads(before, test::threadsOfThisProcess());
-        ASSERT_EQ(added.size(), 1u);
-        pageThread = added[0];
+        pageThread = createWithPageThread(client);
+        ASSERT_NE(pageThread, 0u);
         for (int i = 0; i < ControlBlock::kSlotCount; ++i) {
             if (std::strcmp(block->slots[i].name, test::kSlotName) == 0) slot = i;
         }
@@ -331,17 +338,14 @@ TEST(LeavingWithThePageOpen, SavesClearsClosesEndsThenReleases) {
     test::deletePresetKey();
 
     JetAudioClient client;
-    std::string error;
-    ASSERT_TRUE(client.load(besideThisProgram(kPluginDllName), &error)) << error;
-    const std::set<DWORD> before = test::threadsOfThisProcess();
-    ASSERT_TRUE(client.create(0));
-    const std::vector<DWORD> added = test::newThreads(before, test::threadsOfThisProcess());
-    ASSERT_EQ(added.size(), 1u);
-    const HANDLE pageThread = OpenThread(SYNCHRONIZE, FALSE, added[0]);
+    const DWORD pageThreadId = createWithPageThread(client);
+    ASSERT_NE(pageThreadId, 0u);
+    const HANDLE pageThread = OpenThread(SYNCHRONIZE, FALSE, pageThreadId);
     ASSERT_STREQ(block->slots[kSlot].name, test::kSlotName);
     client.togglePropertyPage(0);
     HWND frame = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (frame = frameOf(added[0])) != nullptr; }, kOpenLimit));
+    ASSERT_TRUE(
+        waitUntil([&] { return (frame = frameOf(pageThreadId)) != nullptr; }, kOpenLimit));
 
     // Rounds of a watcher at which each step was first seen. Within a round the later steps
     // are looked at first, so steps taken in order can never be seen out of order.
