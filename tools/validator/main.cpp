@@ -8,6 +8,7 @@
 // case and the seed that replays it), 2 on a wrong command line.
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
