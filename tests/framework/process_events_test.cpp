@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "framework/control_record.h"
-#include "tests/framework/fake_record_list.h"
+#include "tests/support/queue_record_list.h"
 #include "tests/framework/test_effect.h"
 
 namespace corvane {
 namespace {
 
-using test::FakeRecordList;
+using test::QueueRecordList;
 using test::TestEffect;
 
 // Separate left and right buffers with a guard zone after the block.
@@ -59,7 +59,7 @@ void expectRuns(const TestEffect& effect, std::initializer_list<RunCase> expecte
 TEST(ProcessEvents, RecordsAtTheStartAndInsideTheBlockSplitIt) {
     TestEffect effect;
     StereoBuffers b(256);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeFloatValueRecord(1, 0.5f, 0, 0, 0));
     list.push(makeFloatValueRecord(1, 0.25f, 0, 0, 100));
     list.push(makeFloatValueRecord(0, 0.9f, 0, 0, 100));
@@ -76,7 +76,7 @@ TEST(ProcessEvents, RecordsAtTheStartAndInsideTheBlockSplitIt) {
 TEST(ProcessEvents, UntimedRecordsApplyAtOnceAndLaterOnesWaitForTheirBlock) {
     TestEffect effect;
     StereoBuffers b(512);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeFloatValueRecord(1, 0.5f));  // untimed
     list.push(makeFloatValueRecord(0, 0.9f, 0, 0, 300));
     effect.processEvents(0, b.in, 1, b.out, 1, &list, 256);
@@ -98,7 +98,7 @@ TEST(ProcessEvents, UntimedRecordsApplyAtOnceAndLaterOnesWaitForTheirBlock) {
 TEST(ProcessEvents, ARecordAtTheEndIsAppliedAfterTheLastRun) {
     TestEffect effect;
     StereoBuffers b(256);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeFloatValueRecord(1, 0.5f, 0, 0, 256));
     list.push(makeFloatValueRecord(0, 0.9f, 0, 0, 257));
     effect.processEvents(0, b.in, 1, b.out, 1, &list, 256);
@@ -110,7 +110,7 @@ TEST(ProcessEvents, ARecordAtTheEndIsAppliedAfterTheLastRun) {
 TEST(ProcessEvents, ATimedSetIsAppliedWholeAtItsFrame) {
     TestEffect effect;
     StereoBuffers b(256);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeSetBeginRecord(50));
     list.push(makeFloatValueRecord(1, 0.5f, 0, 0, 9999));  // times inside a set do not count
     list.push(makeBypassRecord(1, 9999));
@@ -136,7 +136,7 @@ TEST(ProcessEvents, WithoutRecordsTheBlockIsOneRun) {
 TEST(ProcessEvents, UntimedRecordsApplyAtOnceAtANegativePosition) {
     TestEffect effect;
     StereoBuffers b(64);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeFloatValueRecord(1, 0.5f));
     effect.processEvents(-10, b.in, 1, b.out, 1, &list, 64);
     expectRuns(effect, {{-10, 64, 0.5f, 0.25f}});
@@ -146,7 +146,7 @@ TEST(ProcessEvents, EmptyAndNegativeBlocksProcessNothingButApplyDueRecords) {
     for (int32_t frames : {0, -5}) {
         TestEffect effect;
         StereoBuffers b(4);
-        FakeRecordList list;
+        QueueRecordList list;
         list.push(makeFloatValueRecord(1, 0.5f, 0, 0, 10));
         list.push(makeFloatValueRecord(0, 0.9f, 0, 0, 11));
         EXPECT_EQ(effect.processEvents(10, b.in, 1, b.out, 1, &list, frames), 1);
@@ -168,7 +168,7 @@ TEST(ProcessEvents, MissingBuffersAreRefused) {
 TEST(ProcessEvents, ClearsRampWordsAtTheStartOfEveryBlock) {
     TestEffect effect;
     StereoBuffers b(8);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeFloatValueRecord(0, 0.5f, 11, 22, 4));
     effect.processEvents(0, b.in, 1, b.out, 1, &list, 8);
     EXPECT_EQ(effect.mix.ramp[0], 11);  // set inside this block
@@ -180,7 +180,7 @@ TEST(ProcessEvents, ClearsRampWordsAtTheStartOfEveryBlock) {
 TEST(ProcessEvents, AlternateEntriesProcessNothing) {
     TestEffect effect;
     StereoBuffers b(8);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeBypassRecord(1));
     EXPECT_EQ(effect.processAlternateA(0, b.in, 1, b.out, 1, &list, 8), 0);
     EXPECT_EQ(effect.processAlternateB(0, b.in, 1, b.out, 1, &list, 8), 0);
