@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace benchmark {
@@ -87,15 +88,16 @@ Benchmark* Benchmark::ArgNames(const std::vector<std::string>& names) {
 
 namespace {
 
-std::vector<Benchmark*>& registry() {
-    static std::vector<Benchmark*> benchmarks;
+// Owns what BENCHMARK registered, until the program ends.
+std::vector<std::unique_ptr<Benchmark>>& registry() {
+    static std::vector<std::unique_ptr<Benchmark>> benchmarks;
     return benchmarks;
 }
 
 }  // namespace
 
 Benchmark* registerBenchmark(Benchmark* benchmark) {
-    registry().push_back(benchmark);
+    registry().emplace_back(benchmark);
     return benchmark;
 }
 
@@ -111,7 +113,7 @@ public:
             std::vector<int64_t> args;
         };
         std::vector<Instance> selected;
-        for (const Benchmark* b : registry()) {
+        for (const auto& b : registry()) {
             std::vector<std::vector<int64_t>> tuples = b->argTuples_;
             if (tuples.empty()) tuples.push_back({});
             for (const auto& args : tuples) {
@@ -124,7 +126,7 @@ public:
                     name += std::to_string(args[i]);
                 }
                 if (name.find(filter_) != std::string::npos) {
-                    selected.push_back({name, b, args});
+                    selected.push_back({name, b.get(), args});
                 }
             }
         }

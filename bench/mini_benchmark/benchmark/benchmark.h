@@ -129,6 +129,7 @@ private:
     std::vector<std::string> argNames_;
 };
 
+// Takes ownership of a benchmark made with `new` and answers it, for ->Arg(...) and the like.
 Benchmark* registerBenchmark(Benchmark* benchmark);
 
 }  // namespace internal
