@@ -5,7 +5,8 @@
 //    format set, then its `process` slot. Windows build only; and since creating the object
 //    loads and destroying it saves the plug-in's preset in HKEY_CURRENT_USER, only under Wine
 //    (where scripts/bench.sh runs it in the build's private prefix). The stored preset is set
-//    aside for the run, so the object starts from the effect's defaults, and put back after.
+//    aside for the run, so the object starts from the effect's defaults, and put back after;
+//    the tray manager the object registers with is started for the run and ended after it.
 //  - BM_Pcm16ThroughEffect: the same steps without the object (16-bit to float, processEvents,
 //    float to 16-bit), in both builds.
 //
@@ -29,6 +30,7 @@
 
 #include "framework/factory/get_vesk.h"
 #include "host/jetaudio_plugin.h"
+#include "tools/common/tray_manager_process.h"
 #endif
 
 namespace corvane::bench {
@@ -164,6 +166,13 @@ void BM_JetAudioProcess(benchmark::State& state) {
     }
     const int rate = static_cast<int>(state.range(0));
     PresetSetAside presetAside;
+    // The object registers with the tray manager: it meets one started (and ended) here
+    // rather than starting one that would outlive the benchmark.
+    TrayManagerProcess manager;
+    if (!manager.start()) {
+        state.SkipWithError("veduvuvu.exe beside the benchmark did not start");
+        return;
+    }
     JetAudioPlugin* plugin = JPluginCreate(0);
     if (plugin == nullptr) {
         state.SkipWithError("JPluginCreate answered null");

@@ -10,6 +10,7 @@
 #include "framework/plugin_factory.h"
 #include "host/pcm16_conversion.h"
 #include "host/preset_store.h"
+#include "host/property_page.h"
 
 namespace corvane {
 
@@ -71,10 +72,6 @@ JetAudioPlugin::JetAudioPlugin(int32_t) noexcept {
 }
 
 JetAudioPlugin::~JetAudioPlugin() {
-    // The effect's state is saved before anything is taken down; a failed save is not
-    // reported (there is no one to tell), and the earlier preset then stays as it was.
-    if (effect != nullptr) PresetStore::savePreset(effect, kPresetName);
-    if (slotIndex >= 0) leaveTrayManager();
     if (effect != nullptr) effect->destroy(1);
     effect = nullptr;
     if (factory != nullptr) factory->destroy(1);
@@ -86,7 +83,15 @@ JetAudioPlugin::~JetAudioPlugin() {
     parameterCache.clear();
 }
 
-JetAudioPlugin* JetAudioPlugin::destroy(int32_t flags) noexcept { return destroyObject(this, flags); }
+JetAudioPlugin* JetAudioPlugin::destroy(int32_t flags) noexcept {
+    // The effect's state is saved before anything is taken down; a failed save is not
+    // reported (there is no one to tell), and the earlier preset then stays as it was.
+    if (effect != nullptr) PresetStore::savePreset(effect, kPresetName);
+    // A page thread that would not end may still reach the object, its effect and its
+    // factory: they are left alive rather than freed under it.
+    if (slotIndex.load() >= 0 && !leaveTrayManager()) return this;
+    return destroyObject(this, flags);
+}
 
 int32_t JetAudioPlugin::getInfo(void* info) noexcept {
     if (info == nullptr) return 0;
@@ -123,7 +128,12 @@ int32_t JetAudioPlugin::setParameter(int32_t number, int32_t value) noexcept {
     char key[kCommandKeyCapacity];
     formatCommandKey(key, "jaud_set_", number);
     int32_t argument = value;
-    effect->command(key, &argument);
+    const int32_t understood = effect->command(key, &argument);
+    // An open page shows the new state; its own thread reads it back into the widgets.
+    if (understood != 0 && editor.load() != nullptr) {
+        const HWND window = pageWindow.load();
+        if (window != nullptr) PostMessageA(window, PropertyPage::kRefreshMessage, 0, 0);
+    }
     return 1;
 }
 
@@ -141,8 +151,6 @@ int32_t JetAudioPlugin::getParameter(int32_t number, int32_t* out) noexcept {
     effect->command(key, out);
     return 1;
 }
-
-int32_t JetAudioPlugin::togglePropertyPage(int32_t) noexcept { return 0; }
 
 int32_t JetAudioPlugin::setFormat(const WAVEFORMATEX* format) noexcept {
     if (format == nullptr) {
@@ -185,15 +193,17 @@ int32_t JetAudioPlugin::reset() noexcept {
 
 int32_t JetAudioPlugin::isFormatAccepted() noexcept { return formatAccepted; }
 
-void JetAudioPlugin::showTitle(const char* title) noexcept {
-    const HWND window = pageWindow.load(std::memory_order_relaxed);
-    if (window != nullptr) SetWindowTextA(window, title);
+void JetAudioPlugin::showTitle() noexcept {
+    // Posted, so the audio thread never waits for the page thread; the page reads
+    // titleState when the message arrives.
+    const HWND window = pageWindow.load();
+    if (window != nullptr) PostMessageA(window, PropertyPage::kShowTitleMessage, 0, 0);
 }
 
 int32_t JetAudioPlugin::processInactive() noexcept {
     if (titleState.load(std::memory_order_relaxed) != 0) {
         titleState.store(0, std::memory_order_relaxed);
-        showTitle(inactiveTitle);
+        showTitle();
     }
     return 0;
 }
@@ -248,7 +258,7 @@ int32_t JetAudioPlugin::process(void* samples, int32_t bytes) noexcept {
     }
     if (titleState.load(std::memory_order_relaxed) != 1) {
         titleState.store(1, std::memory_order_relaxed);
-        showTitle(activeTitle);
+        showTitle();
     }
     effect->processEvents(position, inputs, inputChannels, outputs, outputChannels, nullptr,
                           frames);

@@ -8,6 +8,14 @@
 // numbered parameters to the effect's "jaud_set_%d"/"jaud_get_%d" commands (remembering every
 // number's last value), and keeps the effect's state in the preset "(autosave_jaud)": loaded
 // when the object is created, saved when it is destroyed.
+//
+// It also registers with the tray manager (jetaudio_registration.cpp): a slot of the shared
+// control block under "<full name> (JetAudio)" and a property-page thread of its own
+// (property_page.cpp), which shows the effect's editor when the manager or togglePropertyPage
+// asks for it. Three parties share the object without locks: jetAudio's threads, the page
+// thread and, through the control block, the manager; the fields they share are aligned
+// 32-bit atomics. Windows of the page are touched only on the page thread: the other threads
+// post to them and never wait.
 
 #include <windows.h>
 #include <mmreg.h>
@@ -26,6 +34,7 @@ class EffectBase;
 class EffectEditor;
 class EffectObserver;
 class PluginFactory;
+class PropertyPage;
 
 // The 1732-byte information record getInfo fills for jetAudio. Everything not named here is
 // zero; each text is cut to its limit and followed by a zero byte.
@@ -74,6 +83,11 @@ public:
     // The do-nothing observer every object gives its effect (static lifetime, shared).
     static EffectObserver* sharedObserver() noexcept;
 
+    // Registration states in slotIndex besides a slot number 0-127.
+    static constexpr int32_t kUnregistered = -1;
+    static constexpr int32_t kPageThreadAskedToStop = -100;
+    static constexpr int32_t kPageThreadEnded = -101;
+
     // The table jetAudio calls, in slot order.
     virtual JetAudioPlugin* CORVANE_SLOT_CALL destroy(int32_t flags) noexcept;      // 0
     virtual int32_t CORVANE_SLOT_CALL getInfo(void* info) noexcept;                 // 1
@@ -96,22 +110,27 @@ public:
 
 private:
     explicit JetAudioPlugin(int32_t argument) noexcept;
-    // Saves the preset, then ends the effect and the factory, then frees the buffers.
+    // Ends the effect and the factory, then frees the buffers. destroy() has saved the preset
+    // and left the tray manager before.
     ~JetAudioPlugin();
     template <class T>
     friend T* destroyObject(T* self, int32_t flags) noexcept;
+    friend class PropertyPage;
 
-    // Registration with the tray manager (control-block slot, property-page thread) goes
-    // here, as the last step of construction; until then the object stays unregistered
-    // (slotIndex -1).
-    void registerWithTrayManager() noexcept {}
-    // Its counterpart at destruction, for a registered object (slotIndex >= 0).
-    void leaveTrayManager() noexcept {}
+    // The last step of construction: starts the tray manager, takes a control-block slot
+    // and starts the page thread; without a manager a message box says the page is not
+    // available and the object stays unregistered (slotIndex -1).
+    void registerWithTrayManager() noexcept;
+    // Its counterpart at destruction, for a registered object (slotIndex >= 0): clears the
+    // slot's name, closes the page, waits (bounded) for the page thread and releases the
+    // slot. False when the page thread did not end in time: it may still use the object,
+    // which must then be left alive.
+    bool leaveTrayManager() noexcept;
 
     // The samples could not be processed: shows the inactive caption, answers 0.
     int32_t processInactive() noexcept;
-    // Shows `title` on the property page if one is open.
-    void showTitle(const char* title) noexcept;
+    // Asks an open property page to show the caption titleState names.
+    void showTitle() noexcept;
     // Grows both float buffers to at least `samples` entries; false when memory runs out
     // (the buffers are then gone and the capacity 0).
     bool reserveSamples(int32_t samples) noexcept;
@@ -122,13 +141,15 @@ private:
     // Fields in their fixed order.
     PluginFactory* factory = nullptr;   // owned, destroyed last
     EffectBase* effect = nullptr;       // owned
-    EffectEditor* editor = nullptr;     // only while the property page is open
+    std::atomic<EffectEditor*> editor{nullptr};  // only while the property page is open
     std::atomic<HWND> pageWindow{nullptr};  // the page's frame window while it is open
     float* inputBuffer = nullptr;       // interleaved, bufferCapacity entries
     float* outputBuffer = nullptr;      // interleaved, bufferCapacity entries
     int32_t bufferCapacity = 0;
     int64_t position = 0;               // frames handed to the effect so far
-    int32_t slotIndex = -1;             // -1: not registered with the tray manager
+    // kUnregistered, a control-block slot 0-127 while registered, then
+    // kPageThreadAskedToStop and kPageThreadEnded during destruction.
+    std::atomic<int32_t> slotIndex{kUnregistered};
     std::atomic<int32_t> formatAccepted{1};
     std::atomic<int32_t> titleState{-1};  // -1 none yet, 1 active, 0 inactive
     char activeTitle[kTitleCapacity] = {};
@@ -137,6 +158,7 @@ private:
     int32_t channels = 2;
     int32_t bitsPerSample = 16;
     std::map<int32_t, int32_t> parameterCache;  // last value per jetAudio parameter number
+    HANDLE pageThread = nullptr;        // while registered
 };
 
 }  // namespace corvane

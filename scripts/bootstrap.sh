@@ -7,6 +7,7 @@ native_packages=(
   cmake g++ make git pkg-config
   googletest libgtest-dev libbenchmark-dev
   libsndfile1-dev
+  zlib1g-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   xvfb xauth

@@ -3,8 +3,11 @@
 // edge cases without an effect or before there is a panel.
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <thread>
 
 #include "plugin_under_test.h"
 #include "tests/support/gui/gui_test.h"
@@ -149,6 +152,26 @@ TEST_F(EditorPanel, DestroyingTheEditorWhileThePanelLivesTakesThePanelWindowAlon
     InvalidateRect(host_, nullptr, TRUE);
     gui_test::pumpFor(20ms);
     EXPECT_TRUE(IsWindow(host_));
+}
+
+// From another thread the editor cannot end the panel window itself: it asks the panel's thread
+// to, and waits for that, so the object still outlives its window.
+TEST_F(EditorPanel, DestroyFromAnotherThreadEndsThePanelOnItsOwnThread) {
+    attach();
+    ASSERT_EQ(createPanel(editor_, host_, 0, 0, 0, 0), 1);
+    HWND window = panel();
+    ASSERT_NE(window, nullptr);
+    auto done = std::make_shared<std::atomic<bool>>(false);  // outlives a detached thread
+    void* editor = editor_;
+    editor_ = nullptr;
+    std::thread other([editor, done] {
+        PluginUnderTest::destroyEditor(editor);
+        *done = true;
+    });
+    const bool ended = gui_test::pumpUntil([&] { return done->load(); }, 5s);
+    EXPECT_TRUE(ended);
+    if (ended) other.join(); else other.detach();  // never wait on a thread that hangs
+    EXPECT_FALSE(IsWindow(window));
 }
 
 TEST_F(EditorPanel, WithoutAnEffectTheItemsStayPlainButtons) {

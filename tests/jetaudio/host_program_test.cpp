@@ -14,6 +14,7 @@
 
 #include "tests/host/golden_render.h"
 #include "tests/jetaudio/preset_registry.h"
+#include "tests/support/tray_manager_environment.h"
 #include "tools/jetaudio_host/wav_file.h"
 #include "tools/common/beside_this_program.h"
 

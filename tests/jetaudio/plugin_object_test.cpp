@@ -13,6 +13,7 @@
 #include "tests/jetaudio/preset_registry.h"
 #include "tests/support/failing_allocator.h"
 #include "tests/support/slot_of.h"
+#include "tests/support/tray_manager_environment.h"
 
 namespace corvane {
 namespace {

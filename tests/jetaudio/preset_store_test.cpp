@@ -17,6 +17,7 @@
 #include "host/preset_store.h"
 #include "tests/support/failing_allocator.h"
 #include "tests/jetaudio/preset_registry.h"
+#include "tests/support/tray_manager_environment.h"
 
 namespace corvane {
 namespace {

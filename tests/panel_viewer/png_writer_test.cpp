@@ -1,11 +1,13 @@
-// The PNG files of the panel viewer's screenshots, read back by a small independent reader:
-// chunk layout and CRCs, the header's fields, and the zlib stream of stored blocks holding
-// exactly the filtered rows, also when the picture needs more than one block.
+// The PNG files of the panel viewer's screenshots, read back independently: chunk layout and
+// CRCs by a small reader here, the image data inflated by zlib, which must give back exactly the
+// filtered rows (pictures with long repeats, with none, and larger than the 32 KB window).
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "png_writer.h"
 
@@ -51,30 +53,12 @@ std::vector<Chunk> readChunks(const std::vector<uint8_t>& file) {
     return chunks;
 }
 
-// Inflates a zlib stream made only of stored blocks.
-std::vector<uint8_t> inflateStored(const std::vector<uint8_t>& z) {
-    std::vector<uint8_t> out;
-    EXPECT_GE(z.size(), 6u);
-    EXPECT_EQ((z[0] * 256 + z[1]) % 31, 0) << "zlib header check bits";
-    EXPECT_EQ(z[0] & 0x0F, 8) << "deflate";
-    size_t at = 2;
-    for (bool last = false; !last && at + 5 <= z.size();) {
-        last = z[at] & 1;
-        EXPECT_EQ(z[at] >> 1 & 3, 0) << "stored block";
-        const unsigned n = z[at + 1] | z[at + 2] << 8;
-        const unsigned inverse = z[at + 3] | z[at + 4] << 8;
-        EXPECT_EQ(n ^ 0xFFFF, inverse);
-        at += 5;
-        out.insert(out.end(), z.begin() + at, z.begin() + at + n);
-        at += n;
-    }
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : out) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    EXPECT_EQ(be32(z, at), b << 16 | a) << "Adler-32";
-    EXPECT_EQ(at + 4, z.size());
+// The rows the zlib stream holds, inflated by zlib (which also checks the Adler-32).
+std::vector<uint8_t> inflate(const std::vector<uint8_t>& z, size_t expectedSize) {
+    std::vector<uint8_t> out(expectedSize + 1);
+    uLongf size = out.size();
+    EXPECT_EQ(uncompress(out.data(), &size, z.data(), z.size()), Z_OK);
+    out.resize(size);
     return out;
 }
 
@@ -95,25 +79,43 @@ TEST(PngWriter, SmallPictureReadsBackExactly) {
     EXPECT_EQ(std::vector<uint8_t>(h.begin() + 8, h.end()),
               (std::vector<uint8_t>{8, 2, 0, 0, 0}));  // 8-bit RGB, no interlace
 
-    EXPECT_EQ(inflateStored(chunks[1].body),
+    EXPECT_EQ(inflate(chunks[1].body, 20),
               (std::vector<uint8_t>{0, 0x10, 0x20, 0x30, 0xFF, 0xFF, 0xFF, 0, 0, 0,  //
                                     0, 0xA1, 0xB2, 0xC3, 0x03, 0x95, 0xC8, 0x96, 0xD5, 0xF5}));
 }
 
-TEST(PngWriter, LargePictureSpreadsOverSeveralStoredBlocks) {
-    constexpr int w = 200, h = 120;  // 72120 bytes of rows: two blocks
-    std::vector<uint32_t> pixels(w * h);
-    for (int i = 0; i < w * h; ++i) pixels[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
-    const std::vector<Chunk> chunks = readChunks(encodeRgb(w, h, pixels));
-    ASSERT_EQ(chunks.size(), 3u);
-    const std::vector<uint8_t> rows = inflateStored(chunks[1].body);
-    ASSERT_EQ(rows.size(), static_cast<size_t>(h) * (1 + 3 * w));
-    for (int y : {0, 87, h - 1}) {
-        const size_t row = static_cast<size_t>(y) * (1 + 3 * w);
-        EXPECT_EQ(rows[row], 0);
-        const uint32_t p = pixels[y * w + w - 1];
-        const size_t last = row + 1 + 3 * (w - 1);
-        EXPECT_EQ(uint32_t{rows[last]} << 16 | rows[last + 1] << 8 | rows[last + 2], p);
+// Noise (no repeats), flat areas (the longest matches), and a dithered gradient like the
+// panel's (short repeats at small distances), each over more than the 32 KB window.
+TEST(PngWriter, LargePicturesReadBackExactly) {
+    constexpr int w = 200, h = 120;
+    struct Case {
+        const char* name;
+        uint32_t (*pixel)(int x, int y);
+    };
+    const Case cases[] = {
+        {"noise", [](int x, int y) { return static_cast<uint32_t>((y * w + x) * 2654435761u) & 0xFFFFFFu; }},
+        {"flat", [](int x, int) { return x < 150 ? 0x0395C8u : 0xFFFFFFu; }},
+        {"dithered", [](int x, int y) {
+             return static_cast<uint32_t>(((x & 3) + y / 4) & 0xFF) * 0x010101u;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> pixels(w * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels[y * w + x] = c.pixel(x, y);
+        const std::vector<Chunk> chunks = readChunks(encodeRgb(w, h, pixels));
+        ASSERT_EQ(chunks.size(), 3u) << c.name;
+        std::vector<uint8_t> expected;
+        for (int y = 0; y < h; ++y) {
+            expected.push_back(0);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = pixels[y * w + x];
+                expected.insert(expected.end(), {static_cast<uint8_t>(p >> 16),
+                                                 static_cast<uint8_t>(p >> 8),
+                                                 static_cast<uint8_t>(p)});
+            }
+        }
+        EXPECT_EQ(inflate(chunks[1].body, expected.size()), expected) << c.name;
     }
 }
 

@@ -36,6 +36,112 @@ void chunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint
     put32(out, crc32(out.data() + typeAt, out.size() - typeAt));
 }
 
+
+// Appends bits to a deflate stream, least significant bit first.
+class BitWriter {
+public:
+    explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+    void bits(uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (used_ == 0) out_.push_back(0);
+            out_.back() |= static_cast<uint8_t>(((value >> i) & 1) << used_);
+            used_ = (used_ + 1) & 7;
+        }
+    }
+    // A Huffman code, which deflate stores from its most significant bit.
+    void code(uint32_t value, int count) {
+        uint32_t reversed = 0;
+        for (int i = 0; i < count; ++i) reversed |= ((value >> i) & 1) << (count - 1 - i);
+        bits(reversed, count);
+    }
+
+private:
+    std::vector<uint8_t>& out_;
+    int used_ = 0;
+};
+
+// The fixed literal/length code of deflate (RFC 1951, 3.2.6).
+void literalOrLength(BitWriter& w, int symbol) {
+    if (symbol < 144) w.code(0x30 + symbol, 8);
+    else if (symbol < 256) w.code(0x190 + symbol - 144, 9);
+    else if (symbol < 280) w.code(symbol - 256, 7);
+    else w.code(0xC0 + symbol - 280, 8);
+}
+
+constexpr int kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr int kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                  2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr int kDistanceBase[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
+                                   33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
+                                   1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr int kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+void match(BitWriter& w, int length, int distance) {
+    int l = 28;
+    while (kLengthBase[l] > length) --l;
+    literalOrLength(w, 257 + l);
+    w.bits(static_cast<uint32_t>(length - kLengthBase[l]), kLengthExtra[l]);
+    int d = 29;
+    while (kDistanceBase[d] > distance) --d;
+    w.code(static_cast<uint32_t>(d), 5);
+    w.bits(static_cast<uint32_t>(distance - kDistanceBase[d]), kDistanceExtra[d]);
+}
+
+// One final deflate block with the fixed codes; greedy LZ77 matches found through a hash of
+// the next three bytes and a bounded chain of earlier places with the same hash.
+std::vector<uint8_t> deflateFixed(const std::vector<uint8_t>& data) {
+    constexpr int kWindow = 32768, kMaxLength = 258, kMaxChain = 64;
+    constexpr int kHashBits = 15;
+    std::vector<int> head(1 << kHashBits, -1), previous(data.size(), -1);
+    const auto hashAt = [&](size_t i) {
+        return ((data[i] << 10) ^ (data[i + 1] << 5) ^ data[i + 2]) & ((1 << kHashBits) - 1);
+    };
+    const auto remember = [&](size_t i) {
+        if (i + 2 >= data.size()) return;
+        const int h = hashAt(i);
+        previous[i] = head[h];
+        head[h] = static_cast<int>(i);
+    };
+
+    std::vector<uint8_t> out;
+    BitWriter w(out);
+    w.bits(1, 1);  // final block
+    w.bits(1, 2);  // fixed Huffman codes
+    size_t i = 0;
+    while (i < data.size()) {
+        int bestLength = 0, bestDistance = 0;
+        if (i + 2 < data.size()) {
+            const size_t limit = std::min<size_t>(kMaxLength, data.size() - i);
+            int candidate = head[hashAt(i)];
+            for (int chain = 0; candidate >= 0 && chain < kMaxChain; ++chain) {
+                const int distance = static_cast<int>(i) - candidate;
+                if (distance > kWindow) break;
+                size_t length = 0;
+                while (length < limit && data[candidate + length] == data[i + length]) ++length;
+                if (static_cast<int>(length) > bestLength) {
+                    bestLength = static_cast<int>(length);
+                    bestDistance = distance;
+                    if (length == limit) break;
+                }
+                candidate = previous[candidate];
+            }
+        }
+        if (bestLength >= 3) {
+            match(w, bestLength, bestDistance);
+            for (int k = 0; k < bestLength; ++k) remember(i + k);
+            i += bestLength;
+        } else {
+            literalOrLength(w, data[i]);
+            remember(i);
+            ++i;
+        }
+    }
+    literalOrLength(w, 256);  // end of block
+    return out;
+}
+
 }  // namespace
 
 uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc) {
@@ -67,22 +173,9 @@ std::vector<uint8_t> encodeRgb(int width, int height, const std::vector<uint32_t
         }
     }
 
-    // zlib: header 0x78 0x01 (deflate, 32 KB window, no dictionary), stored blocks of at most
-    // 65535 bytes, Adler-32 of the raw data.
-    std::vector<uint8_t> z = {0x78, 0x01};
-    size_t at = 0;
-    do {
-        const size_t n = std::min<size_t>(raw.size() - at, 65535);
-        const bool last = at + n == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(n));
-        z.push_back(static_cast<uint8_t>(n >> 8));
-        z.push_back(static_cast<uint8_t>(~n));
-        z.push_back(static_cast<uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
-                 raw.begin() + static_cast<std::ptrdiff_t>(at + n));
-        at += n;
-    } while (at < raw.size());
+    std::vector<uint8_t> z = {0x78, 0x01};  // deflate, 32 KB window, no dictionary
+    const std::vector<uint8_t> compressed = deflateFixed(raw);
+    z.insert(z.end(), compressed.begin(), compressed.end());
     put32(z, adler32(raw.data(), raw.size()));
 
     std::vector<uint8_t> header;

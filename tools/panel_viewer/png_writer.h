@@ -1,7 +1,7 @@
 #pragma once
 // Writes 8-bit RGB pictures as PNG files, with nothing but the standard library: one IHDR, the
-// image data as a zlib stream of stored (uncompressed) deflate blocks, IEND. Plain and exact;
-// the files are larger than a compressing encoder's, which does not matter for screenshots.
+// image data as a zlib stream (one deflate block with the fixed Huffman codes and greedy LZ77
+// matches: plain, exact, and small enough for screenshots kept in the repository), IEND.
 //
 // Portable: the panel viewer uses it under Windows, its tests run natively.
 

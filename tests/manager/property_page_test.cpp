@@ -1,0 +1,273 @@
+// The property page of the plug-in DLL, loaded and called by slot position as jetAudio does,
+// registered with the real tray manager (which this program starts and ends): opening on a
+// request and by togglePropertyPage, its size, its caption, the refresh after setParameter,
+// and the object's destruction with the page open or still opening. On the test run's
+// virtual screen.
+
+#include <windows.h>
+#include <mmreg.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/jetaudio/preset_registry.h"
+#include "tests/manager/manager_test_support.h"
+#include "tests/manager/thread_census.h"
+#include "tests/support/gui/gui_test.h"
+#include "tests/support/tray_manager_environment.h"
+#include "tools/common/beside_this_program.h"
+#include "tools/jetaudio_host/jetaudio_client.h"
+#include "tools/tray_manager/menu_commands.h"
+
+namespace corvane {
+namespace {
+
+using jetaudio_host::JetAudioClient;
+using test::SharedBlock;
+using test::waitUntil;
+
+// Generous: Wine under Xvfb takes up to about 2 s to hide a closing top-level window.
+constexpr DWORD kOpenLimit = 3000;
+constexpr DWORD kCloseLimit = 8000;
+
+BOOL CALLBACK takeVisibleDialog(HWND window, LPARAM result) {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, "#32770") == 0 && IsWindowVisible(window) &&
+        (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0) {
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The page's frame: the visible top-level dialog window of the page thread, or null.
+HWND frameOf(DWORD pageThread) {
+    HWND found = nullptr;
+    EnumThreadWindows(pageThread, &takeVisibleDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The caption as stored, read without a message to the page thread.
+std::string captionOf(HWND window) {
+    wchar_t text[600] = {};
+    InternalGetWindowText(window, text, 600);
+    std::string narrow;
+    for (const wchar_t* c = text; *c != 0; ++c) narrow.push_back(static_cast<char>(*c));
+    return narrow;
+}
+
+WAVEFORMATEX pcmFormat(WORD tag) {
+    WAVEFORMATEX format{};
+    format.wFormatTag = tag;
+    format.nChannels = 2;
+    format.nSamplesPerSec = 44100;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 4;
+    format.nAvgBytesPerSec = 44100 * 4;
+    return format;
+}
+
+int32_t processBlock(JetAudioClient& client) {
+    std::vector<int16_t> samples(2 * 256, 500);
+    return client.process(samples.data(), static_cast<int32_t>(samples.size() * 2));
+}
+
+class PropertyPage : public gui_test::ScreenTest {
+protected:
+    void SetUp() override {
+        gui_test::ScreenTest::SetUp();
+        CORVANE_REQUIRE_PRIVATE_REGISTRY();
+        ASSERT_TRUE(block);
+        std::string error;
+        ASSERT_TRUE(client.load(besideThisProgram(kPluginDllName), &error)) << error;
+        const std::set<DWORD> before = test::threadsOfThisProcess();
+        ASSERT_TRUE(client.create(0));
+        const std::vector<DWORD> added = test::newThreads(before, test::threadsOfThisProcess());
+        ASSERT_EQ(added.size(), 1u);
+        pageThread = added[0];
+        for (int i = 0; i < ControlBlock::kSlotCount; ++i) {
+            if (std::strcmp(block->slots[i].name, test::kSlotName) == 0) slot = i;
+        }
+        ASSERT_GE(slot, 0);
+    }
+
+    HWND waitForFrame(DWORD limit = kOpenLimit) {
+        HWND frame = nullptr;
+        waitUntil([&] { return (frame = frameOf(pageThread)) != nullptr; }, limit);
+        return frame;
+    }
+    bool waitForNoFrame() {
+        return waitUntil([&] { return frameOf(pageThread) == nullptr; }, kCloseLimit);
+    }
+
+    SharedBlock block;
+    JetAudioClient client;
+    DWORD pageThread = 0;
+    int slot = -1;
+};
+
+TEST_F(PropertyPage, OpensForItsOwnSlotFromTheManagersMenuSizedToThePanel) {
+    block->pageRequest.store(slot + 1);
+    Sleep(350);
+    EXPECT_EQ(frameOf(pageThread), nullptr);
+    EXPECT_EQ(block->pageRequest.load(), slot + 1);  // left for that slot's instance
+
+    // The manager's menu item for our slot writes the request.
+    const ULONGLONG start = GetTickCount64();
+    PostMessageA(block.managerWindow(), WM_COMMAND, tray_manager::kOpenPageFirstCommand + slot,
+                 0);
+    const HWND frame = waitForFrame();
+    ASSERT_NE(frame, nullptr);
+    std::printf("page opened %llu ms after the menu command\n", GetTickCount64() - start);
+    EXPECT_TRUE(waitUntil([&] { return block->pageRequest.load() == -1; }, 1000));
+    EXPECT_EQ(captionOf(frame), test::kFullName);
+
+    // The client area is exactly the panel, which fills it.
+    RECT area{};
+    GetClientRect(frame, &area);
+    const HWND panel = GetWindow(frame, GW_CHILD);
+    ASSERT_NE(panel, nullptr);
+    RECT panelRect{};
+    GetWindowRect(panel, &panelRect);
+    EXPECT_EQ(area.right, panelRect.right - panelRect.left);
+    EXPECT_EQ(area.bottom, panelRect.bottom - panelRect.top);
+    std::printf("client area %ld x %ld\n", area.right, area.bottom);
+
+    // A second request while open is not acted on, and is dropped when the page closes.
+    block->pageRequest.store(slot);
+    Sleep(250);
+    EXPECT_EQ(frameOf(pageThread), frame);
+    // The caption's close button.
+    PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(waitForNoFrame());
+    EXPECT_TRUE(waitUntil([&] { return block->pageRequest.load() == -1; }, 1000));
+    Sleep(250);
+    EXPECT_EQ(frameOf(pageThread), nullptr);
+
+    // A new request opens a fresh page.
+    block->pageRequest.store(slot);
+    ASSERT_NE(waitForFrame(), nullptr);
+    client.destroy();
+    EXPECT_EQ(frameOf(pageThread), nullptr);
+}
+
+TEST_F(PropertyPage, ToggleOpensThenCloses) {
+    ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(client.togglePropertyPage(0), 0);
+    const HWND frame = waitForFrame();
+    ASSERT_NE(frame, nullptr);
+    std::printf("toggle: open after %llu ms\n", GetTickCount64() - start);
+    start = GetTickCount64();
+    EXPECT_EQ(client.togglePropertyPage(0), 0);
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(frame); }, kCloseLimit));
+    std::printf("toggle: closed after %llu ms\n", GetTickCount64() - start);
+}
+
+TEST_F(PropertyPage, CaptionFollowsWhetherAudioReachesTheEffect) {
+    client.togglePropertyPage(0);
+    const HWND frame = waitForFrame();
+    ASSERT_NE(frame, nullptr);
+    const std::string inactive = std::string(test::kFullName) + " (inactive)";
+
+    const WAVEFORMATEX floats = pcmFormat(WAVE_FORMAT_IEEE_FLOAT);
+    EXPECT_EQ(client.setFormat(&floats), 0);
+    EXPECT_EQ(processBlock(client), 0);
+    EXPECT_TRUE(waitUntil([&] { return captionOf(frame) == inactive; }, 2000))
+        << captionOf(frame);
+
+    const WAVEFORMATEX pcm = pcmFormat(WAVE_FORMAT_PCM);
+    EXPECT_EQ(client.setFormat(&pcm), 1);
+    EXPECT_GT(processBlock(client), 0);
+    EXPECT_TRUE(waitUntil([&] { return captionOf(frame) == test::kFullName; }, 2000))
+        << captionOf(frame);
+}
+
+// Counts the refresh requests that reach the frame on the page thread.
+std::atomic<int> refreshesSeen{0};
+LRESULT CALLBACK countRefreshes(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && message->message == WM_APP + 2) {
+        refreshesSeen.fetch_add(1);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(PropertyPage, SetParameterTheEffectKnowsRefreshesTheOpenPanel) {
+    client.togglePropertyPage(0);
+    ASSERT_NE(waitForFrame(), nullptr);
+    const HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, &countRefreshes, nullptr, pageThread);
+    ASSERT_NE(hook, nullptr);
+    refreshesSeen.store(0);
+    EXPECT_EQ(client.setParameter(7, 1), 1);  // a number the effect does not know
+    Sleep(300);
+    EXPECT_EQ(refreshesSeen.load(), 0);
+    EXPECT_EQ(client.setParameter(200, 1), 1);
+    EXPECT_TRUE(waitUntil([] { return refreshesSeen.load() == 1; }, 2000));
+    UnhookWindowsHookEx(hook);
+}
+
+TEST_F(PropertyPage, DestroyWithThePageOpenClosesItAndEndsThePageThread) {
+    test::deletePresetKey();
+    client.togglePropertyPage(0);
+    const HWND frame = waitForFrame();
+    ASSERT_NE(frame, nullptr);
+    const HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, pageThread);
+    const ULONGLONG start = GetTickCount64();
+    client.destroy();
+    std::printf("destroy with the page open took %llu ms\n", GetTickCount64() - start);
+    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_EQ(block->slots[slot].name[0], '\0');
+    EXPECT_TRUE(test::readPresetValue().has_value());
+}
+
+// Destroys the object from another thread as soon as the page's frame is being created, and
+// holds the creation until destroy is waiting: the page is still opening when it is told to
+// stop.
+JetAudioClient* clientToDestroy = nullptr;
+std::thread destroyer;
+std::atomic<bool> destroyed{false};
+std::atomic<bool> destroyStarted{false};
+LRESULT CALLBACK destroyWhileOpening(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && !destroyStarted.load()) {
+        const auto* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
+        if ((create->style & WS_CHILD) == 0 && create->lpszClass == MAKEINTATOM(32770)) {
+            destroyStarted.store(true);
+            destroyer = std::thread([] {
+                clientToDestroy->destroy();
+                destroyed.store(true);
+            });
+            Sleep(300);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(PropertyPage, DestroyWhileThePageIsOpeningEndsItWithinABound) {
+    const HHOOK hook = SetWindowsHookExA(WH_CBT, &destroyWhileOpening, nullptr, pageThread);
+    ASSERT_NE(hook, nullptr);
+    clientToDestroy = &client;
+    const HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, pageThread);
+    const ULONGLONG start = GetTickCount64();
+    client.togglePropertyPage(0);
+    EXPECT_TRUE(waitUntil([] { return destroyed.load(); }, 15000));
+    std::printf("destroy while opening took %llu ms from the request\n",
+                GetTickCount64() - start);
+    ASSERT_TRUE(destroyStarted.load());
+    if (destroyer.joinable()) destroyer.join();
+    EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_EQ(frameOf(pageThread), nullptr);
+    UnhookWindowsHookEx(hook);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,122 @@
+// veduvuvu: the tray manager of the plug-in's jetAudio property pages. It creates or opens the
+// shared control block "VESK_CTL", publishes its command window there, hands out the blocks'
+// slots to the plug-in objects of every player process of the user, and lists them in the
+// menu of a notification-area icon: choosing one opens its property page. A second start
+// finds the running manager and ends at once.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/control_block.h"
+#include "host/manager_link.h"
+#include "tools/tray_manager/tray_window.h"
+
+namespace {
+
+using namespace corvane;
+using namespace corvane::tray_manager;
+
+constexpr const char* kInstanceMutex = "VESK_CTL.manager";
+constexpr DWORD kExitWaitMilliseconds = 10000;
+
+constexpr const char* kHelp =
+    "usage: veduvuvu [--exit | --help]\n"
+    "\n"
+    "The tray manager of the Corvane Headphones plug-in. jetAudio's plug-in objects start it\n"
+    "and register with it; its notification-area icon lists them, and choosing one opens\n"
+    "that plug-in's property page. Exit in the icon's menu ends it. Started while a manager\n"
+    "runs, it ends at once.\n"
+    "\n"
+    "  --exit   end the running manager (waits up to 10 s for it) and start none\n"
+    "  --help   show this text\n"
+    "\n"
+    "Exit status: 0 done, 1 the shared block or the window could not be made (or --exit\n"
+    "found a manager that did not end), 2 wrong usage.\n";
+
+// A GUI program has no console of its own; text goes to the console of the program that
+// started it, if there is one.
+void printText(std::FILE* stream, const char* text) {
+    const DWORD which = stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
+    const HANDLE handle = GetStdHandle(which);
+    if ((handle == nullptr || handle == INVALID_HANDLE_VALUE) &&
+        AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stream);
+    }
+    std::fputs(text, stream);
+    std::fflush(stream);
+}
+
+HWND runningManager(const ControlBlock& block) {
+    const HWND window =
+        reinterpret_cast<HWND>(static_cast<uintptr_t>(block.managerWindow.load()));
+    return window != nullptr && IsWindow(window) ? window : nullptr;
+}
+
+int endRunningManager(const ControlBlock& block) {
+    const HWND window = runningManager(block);
+    char className[64] = {};
+    if (window == nullptr || GetClassNameA(window, className, sizeof className) == 0 ||
+        std::strcmp(className, kWindowClass) != 0) {
+        return 0;  // none of ours runs
+    }
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    PostMessageA(window, WM_COMMAND, kExitCommand, 0);
+    if (process == nullptr) return 0;
+    const bool ended = WaitForSingleObject(process, kExitWaitMilliseconds) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    if (!ended) printText(stderr, "veduvuvu: the running manager did not end\n");
+    return ended ? 0 : 1;
+}
+
+int serve(ControlBlock& block) {
+    // One manager per user session: the mutex settles two starts at the same moment, the
+    // published window a manager that is not this program (it may lack the mutex).
+    const HANDLE instance = CreateMutexA(nullptr, FALSE, kInstanceMutex);
+    if (instance != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+    if (runningManager(block) != nullptr) return 0;
+
+    TrayWindow tray(block);
+    if (!tray.create(GetModuleHandleA(nullptr))) {
+        printText(stderr, "veduvuvu: cannot create the manager's window\n");
+        return 1;
+    }
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    if (instance != nullptr) CloseHandle(instance);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool exitRunning = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h" || arg == "/?") {
+            printText(stdout, kHelp);
+            return 0;
+        }
+        if (arg == "--exit") {
+            exitRunning = true;
+            continue;
+        }
+        printText(stderr, ("veduvuvu: unknown argument " + arg + "\n\n").c_str());
+        printText(stderr, kHelp);
+        return 2;
+    }
+
+    ManagerLink link;
+    if (!link.open(kControlBlockName)) {
+        printText(stderr, "veduvuvu: cannot open the shared block VESK_CTL\n");
+        return 1;
+    }
+    return exitRunning ? endRunningManager(*link.view()) : serve(*link.view());
+}
