@@ -3,7 +3,8 @@
 #
 # Speed figures, not tests. Builds Release natively and for Windows i686, then:
 #  1. runs corvane_bench natively (Google Benchmark);
-#  2. runs the i686 corvane_bench.exe under Wine in the build's private prefix;
+#  2. runs the i686 corvane_bench.exe under Wine in the build's private prefix, and
+#     corvane_widget_bench.exe (widget repaints against a plain FillRect) on a virtual screen;
 #  3. times the whole render tool against a plain sox copy of the same 300-second stereo
 #     32-bit float WAV at 48000 Hz with hyperfine, and prints the ratio;
 #  4. times lv2apply through the LV2 bundle against the render tool on the same file, with
@@ -31,7 +32,7 @@ cmake --build "$native" -j "$jobs" --target corvane_bench corvane_render corvane
 step "windows i686 Release build"
 cmake -S "$root" -B "$win32" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw.cmake" >/dev/null
-cmake --build "$win32" -j "$jobs" --target corvane_bench
+cmake --build "$win32" -j "$jobs" --target corvane_bench corvane_widget_bench
 
 step "native benchmarks (x86-64)"
 "$native/bench/corvane_bench" "$@"
@@ -39,6 +40,10 @@ step "native benchmarks (x86-64)"
 step "windows i686 benchmarks under wine"
 bash "$root/scripts/wine-prefix.sh" "$win32/wineprefix"
 bash "$root/scripts/wine-run.sh" --prefix "$win32/wineprefix" "$win32/bin/corvane_bench.exe" "$@"
+
+step "widget paints under wine, on a virtual screen (us per paint)"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  bash "$root/scripts/wine-run.sh" --prefix "$win32/wineprefix" "$win32/bin/corvane_widget_bench.exe"
 
 step "whole render tool against a sox copy: 300 s, stereo, 32-bit float, 48000 Hz"
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-bench.XXXXXX")

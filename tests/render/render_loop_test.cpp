@@ -56,6 +56,12 @@ public:
         samples.insert(samples.end(), interleaved, interleaved + 2 * frames);
         return true;
     }
+    bool writeIntegers(const int32_t* interleaved, int64_t frames) override {
+        if (writes_++ == failingWrite_) return false;
+        for (int64_t i = 0; i < 2 * frames; ++i)
+            samples.push_back(static_cast<float>(interleaved[i] / 2147483648.0));
+        return true;
+    }
     std::vector<float> samples;
 
 private:

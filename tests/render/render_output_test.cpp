@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <ostream>
 
 #include "tests/render/effect_reference.h"
@@ -12,13 +13,6 @@
 
 namespace corvane::render_test {
 namespace {
-
-constexpr int kWav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-constexpr int kWavFloat = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 struct ReferenceCase {
     const char* name;
@@ -133,6 +127,7 @@ struct ContainerCase {
     const char* output;
     int expectedFormat;
     const char* stderrPart;  // a note expected on stderr, or ""
+    int rate = 44100;
     friend std::ostream& operator<<(std::ostream& stream, const ContainerCase& c) {
         return stream << c.name;
     }
@@ -145,7 +140,7 @@ class RenderChoosesContainer : public ::testing::TestWithParam<ContainerCase> {}
 TEST_P(RenderChoosesContainer, OutputFormatFollowsNameAndOptions) {
     const ContainerCase& c = GetParam();
     ScratchFolder folder;
-    writeSound(folder / "in.wav", makeSound(c.inputFormat, 44100, 2, 0.2));
+    writeSound(folder / "in.wav", makeSound(c.inputFormat, c.rate, 2, 0.2));
     std::vector<std::string> arguments{folder / "in.wav"};
     if (*c.output != '\0') arguments.push_back(folder / c.output);
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
@@ -153,7 +148,10 @@ TEST_P(RenderChoosesContainer, OutputFormatFollowsNameAndOptions) {
     const ToolRun run = runTool(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(contains(run.err, c.stderrPart)) << run.err;
-    const std::string written = *c.output != '\0' ? c.output : "in-room.wav";
+    // Without OUTPUT the name ends in the --type given (the second option) or .wav.
+    const std::string written =
+        *c.output != '\0' ? c.output : c.options.size() == 2 ? "in-room." + c.options[1]
+                                                              : "in-room.wav";
     EXPECT_EQ(readSound(folder / written).format, c.expectedFormat);
 }
 
@@ -168,7 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "writing Signed 24 bit PCM"},
         ContainerCase{"float_option_default_name", kWav16, {"--float"}, "", kWavFloat, ""},
         ContainerCase{"float_option_aiff", kWav16, {"--float"}, "out.aiff",
-                      SF_FORMAT_AIFF | SF_FORMAT_FLOAT, ""}),
+                      SF_FORMAT_AIFF | SF_FORMAT_FLOAT, ""},
+        ContainerCase{"opus_from_extension", kWav16, {}, "out.opus",
+                      SF_FORMAT_OGG | SF_FORMAT_OPUS, "", 48000},
+        ContainerCase{"opus_at_lowest_rate", kWav16, {}, "out.opus",
+                      SF_FORMAT_OGG | SF_FORMAT_OPUS, "", 8000},
+        ContainerCase{"ogg_is_vorbis", kWav16, {}, "out.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+                      "writing Vorbis"},
+        ContainerCase{"type_names_container", kWav16, {"--type", "flac"}, "out.audio",
+                      SF_FORMAT_FLAC | SF_FORMAT_PCM_16, ""},
+        ContainerCase{"type_names_default_extension", kWav16, {"--type", "au"}, "",
+                      SF_FORMAT_AU | SF_FORMAT_PCM_16, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --float keeps every value the effect produced (no quantization, no clipping).
@@ -291,6 +299,42 @@ TEST(RenderTool, DemoIsWrittenToTheCurrentFolder) {
     EXPECT_LT(peak, 1.0f) << "the demo leaves headroom";
 }
 
+class RenderWarnsAboutTruncation : public ::testing::TestWithParam<int> {};
+
+// An input shorter than its header says is rendered to its end, with a warning that gives
+// the frames found and the frames promised.
+TEST_P(RenderWarnsAboutTruncation, WithFramesFoundAndPromised) {
+    ScratchFolder folder;
+    const std::string whole = folder / "whole";
+    writeSound(whole, makeSound(GetParam(), 44100, 2, 2.0));
+    const std::string bytes = fileBytes(whole);
+    std::ofstream(folder / "cut", std::ios::binary) << bytes.substr(0, bytes.size() * 6 / 10);
+
+    const ToolRun run = runTool({folder / "cut", folder / "out.wav"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const int64_t found = readSound(folder / "out.wav").frames();
+    EXPECT_GT(found, 0);
+    EXPECT_LT(found, 88200);
+    EXPECT_TRUE(contains(run.err, "ends after " + std::to_string(found) + " frames")) << run.err;
+    EXPECT_TRUE(contains(run.err, "promises 88200 frames")) << run.err;
+
+    const ToolRun complete = runTool({whole, folder / "complete.wav"});
+    EXPECT_FALSE(contains(complete.err, "warning")) << complete.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, RenderWarnsAboutTruncation,
+                         ::testing::Values(kWav16, SF_FORMAT_FLAC | SF_FORMAT_PCM_16),
+                         [](const auto& info) {
+                             return std::string(info.param == kWav16 ? "wav" : "flac");
+                         });
+
+TEST(RenderTool, VersionNamesToolAndLibsndfile) {
+    const ToolRun run = runTool({"--version"});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("corvane_render 1.", 0), 0u) << run.out;
+    EXPECT_TRUE(contains(run.out, "libsndfile")) << run.out;
+}
+
 // --help names every option with its range and default, taken from the effect.
 TEST(RenderTool, HelpListsEveryOptionWithRangeAndDefault) {
     const ToolRun run = runTool({"--help"});
@@ -303,6 +347,7 @@ TEST(RenderTool, HelpListsEveryOptionWithRangeAndDefault) {
         "--bypass", "--width-enable", "Width enable (jet-audio specific) (default off)",
         "--width AMOUNT", "Width (jet-audio specific), 0 to 1 (default 0)",
         "--block N", "1 to 65536 (default 512)", "--float", "--quiet", "--help",
+        "--type TYPE", "--rate HZ", "--channels N", "--bits N", "--dither", "--version",
         "\"-room\"", "corvane-demo.wav"};
     for (const char* part : parts) EXPECT_TRUE(contains(run.out, part)) << part;
 }

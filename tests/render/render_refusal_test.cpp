@@ -14,18 +14,6 @@
 namespace corvane::render_test {
 namespace {
 
-constexpr int kWav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 struct InputCase {
     const char* name;
     int rate;
@@ -197,10 +185,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptionCase{"missing_value", {"--gain"}, "--gain needs a value"},
         BadOptionCase{"switch_with_value", {"--bypass=1"}, "--bypass takes no value"},
         BadOptionCase{"unknown_option", {"--reverb"}, "unknown option '--reverb'"},
+        BadOptionCase{"unknown_option_with_value", {"--reverb=3"}, "unknown option '--reverb'"},
+        BadOptionCase{"unknown_type", {"--type", "xyz"}, "not a type the tool knows"},
+        BadOptionCase{"raw_layout_without_raw", {"--rate", "44100"}, "give --type raw before"},
+        BadOptionCase{"raw_bits", {"--bits", "12"}, "8, 16, 24 or 32"},
+        BadOptionCase{"dither_seed_negative", {"--dither-seed", "-1"}, "0 to 4294967295"},
+        BadOptionCase{"opus_at_44100", {"out.opus"}, "8000, 12000, 16000, 24000 and 48000 Hz"},
         BadOptionCase{"too_many_files", {"out.wav", "extra.wav"}, "too many file names"},
         BadOptionCase{"unknown_extension", {"out.xyz"}, "cannot tell an audio file type"},
         BadOptionCase{"float_into_flac", {"out.flac", "--float"}, "cannot hold float"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Headerless input cannot be read without its layout; other input is read by its header.
+TEST(RenderTool, TypeBeforeInputIsRawWithItsLayoutOnly) {
+    const ToolRun noLayout = runTool({"--type", "raw", "-", "out.wav", "--rate", "44100"});
+    EXPECT_EQ(noLayout.exitCode, kExitUsage);
+    EXPECT_TRUE(contains(noLayout.err, "raw input needs --rate, --channels and --bits"))
+        << noLayout.err;
+    const ToolRun notRaw = runTool({"--type", "flac", "-", "out.wav"});
+    EXPECT_EQ(notRaw.exitCode, kExitUsage);
+    EXPECT_TRUE(contains(notRaw.err, "only for raw input")) << notRaw.err;
+}
 
 }  // namespace
 }  // namespace corvane::render_test

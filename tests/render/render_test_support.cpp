@@ -1,6 +1,7 @@
 #include "tests/render/render_test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,28 +35,33 @@ std::string readText(const fs::path& path) {
     return text.str();
 }
 
-}  // namespace
+constexpr uid_t kNobody = 65534;
 
-ToolRun runTool(const std::vector<std::string>& arguments, const RunSettings& settings) {
-    ToolRun run;
-    const fs::path captures = makeTemporaryFolder("corvane-render-capture-");
+// Starts `words` (a program and its arguments) with stdout and stderr going to files in
+// `captures`; returns the child's process id.
+int launch(std::vector<std::string> words, const RunSettings& settings, const fs::path& captures,
+           const std::vector<std::string>& environment = {}) {
     const std::string outPath = (captures / "stdout").string();
     const std::string errPath = (captures / "stderr").string();
     const std::string folder = settings.workingFolder.string();
+    const bool dropPrivileges = settings.unprivileged && ::geteuid() == 0;
 
     // Everything the child needs is prepared before fork.
-    std::vector<std::string> words{CORVANE_RENDER_TOOL};
-    words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables = environment;
+    std::vector<char*> envp;
+    for (char** variable = environ; *variable != nullptr; ++variable) envp.push_back(*variable);
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     const pid_t child = ::fork();
     if (child == 0) {
         if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = ::open(settings.standardInput.c_str(), O_RDONLY);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (in < 0 || out < 0 || err < 0) ::_exit(126);
         ::dup2(in, 0);
         ::dup2(out, 1);
@@ -66,22 +72,70 @@ ToolRun runTool(const std::vector<std::string>& arguments, const RunSettings& se
             const rlimit limit{settings.fileSizeLimit, settings.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
-        ::execv(argv[0], argv.data());
+        if (dropPrivileges &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(126);
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
-    if (child < 0) {
-        ADD_FAILURE() << "fork failed";
-        return run;
-    }
+    if (child < 0) ADD_FAILURE() << "fork failed";
+    return child;
+}
+
+ToolRun collect(int child, const fs::path& captures) {
+    ToolRun run;
+    if (child < 0) return run;
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = readText(outPath);
-    run.err = readText(errPath);
+    run.out = readText(captures / "stdout");
+    run.err = readText(captures / "stderr");
     std::error_code ignored;
     fs::remove_all(captures, ignored);
     return run;
+}
+
+}  // namespace
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+ToolRun runTool(const std::vector<std::string>& arguments, const RunSettings& settings) {
+    const fs::path captures = makeTemporaryFolder("corvane-render-capture-");
+    std::vector<std::string> words{CORVANE_RENDER_TOOL};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return collect(launch(words, settings, captures), captures);
+}
+
+ToolRun runShell(const std::string& command, const RunSettings& settings) {
+    const fs::path captures = makeTemporaryFolder("corvane-render-capture-");
+    return collect(launch({"/bin/sh", "-c", command}, settings, captures,
+                          {std::string("CORVANE_RENDER=") + CORVANE_RENDER_TOOL}),
+                   captures);
+}
+
+RunningTool::RunningTool(const std::vector<std::string>& arguments, const RunSettings& settings)
+    : captures_(makeTemporaryFolder("corvane-render-capture-")) {
+    std::vector<std::string> words{CORVANE_RENDER_TOOL};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    pid_ = launch(words, settings, captures_);
+}
+
+RunningTool::~RunningTool() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        wait();
+    }
+}
+
+void RunningTool::signal(int signalNumber) const {
+    if (pid_ > 0) ::kill(pid_, signalNumber);
+}
+
+ToolRun RunningTool::wait() {
+    const int child = pid_;
+    pid_ = -1;
+    return collect(child, captures_);
 }
 
 ScratchFolder::ScratchFolder() : path_(makeTemporaryFolder("corvane-render-test-")) {}
@@ -147,6 +201,10 @@ std::vector<int16_t> readShorts(const std::string& path) {
 }
 
 std::string fileBytes(const std::string& path) { return readText(path); }
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 std::vector<float> testSignal(int64_t frames, int channels, uint32_t seed, bool quantize16) {
     std::vector<float> samples(static_cast<size_t>(frames * channels));

@@ -14,6 +14,17 @@ namespace corvane::render_test {
 
 namespace fs = std::filesystem;
 
+inline constexpr int kWav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+inline constexpr int kWavFloat = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+
+// The tool's exit statuses besides 0.
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+inline bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
 struct ToolRun {
     int exitCode = -1;  // 128 + signal number when the tool was killed
     std::string out;    // what it wrote to stdout
@@ -23,10 +34,36 @@ struct ToolRun {
 struct RunSettings {
     fs::path workingFolder = {};   // empty: the test's own
     uint64_t fileSizeLimit = 0;    // bytes per file (RLIMIT_FSIZE); 0: none
+    std::string standardInput = "/dev/null";  // the file the tool reads as stdin
+    bool unprivileged = false;     // run as the user "nobody" (only when the test is root)
 };
 
-// Runs the render tool with `arguments` (stdin from /dev/null, stdout and stderr captured).
+// Runs the render tool with `arguments` (stdout and stderr captured).
 ToolRun runTool(const std::vector<std::string>& arguments, const RunSettings& settings = {});
+
+// Runs a shell command line with CORVANE_RENDER set to the tool's path, for pipelines such
+// as "$CORVANE_RENDER" in.wav - | sox -t wav - -n stats. `out` is the pipeline's stdout.
+ToolRun runShell(const std::string& command, const RunSettings& settings = {});
+
+// The tool running in the background, for tests that signal it while it works.
+class RunningTool {
+public:
+    RunningTool(const std::vector<std::string>& arguments, const RunSettings& settings = {});
+    ~RunningTool();
+    RunningTool(const RunningTool&) = delete;
+    RunningTool& operator=(const RunningTool&) = delete;
+
+    void signal(int signalNumber) const;
+    // Waits for the tool to end; 128 + signal number when a signal ended it.
+    ToolRun wait();
+
+private:
+    int pid_ = -1;
+    fs::path captures_;
+};
+
+// True when the tests run as root (owners can be given away, devices made).
+bool runningAsRoot();
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class ScratchFolder {
@@ -63,6 +100,9 @@ Sound readSound(const std::string& path);
 
 // Reads a whole file as 16-bit integers.
 std::vector<int16_t> readShorts(const std::string& path);
+
+// Writes `text` as the whole file.
+void writeText(const std::string& path, const std::string& text);
 
 // The file's bytes, for checking that it did not change.
 std::string fileBytes(const std::string& path);

@@ -4,6 +4,7 @@
 //
 //   jetaudio_host [--dll <path>] [--set <number>=<value>]... [--partial-tail]
 //                 [--report <file>] <input.wav> <output.wav>
+//   jetaudio_host --help
 //
 //   --dll           the plug-in (default: corvane_headphones.dll beside this program)
 //   --set           setParameter(number, value) before the format is set, e.g. --set 201=60
@@ -28,6 +29,26 @@
 namespace {
 
 using namespace corvane::jetaudio_host;
+
+constexpr const char* kUsage =
+    "Usage: jetaudio_host [--dll PATH] [--set N=V]... [--partial-tail] [--report FILE]\n"
+    "                     INPUT.wav OUTPUT.wav\n"
+    "\n"
+    "Stands in for the jetAudio player: loads the plug-in DLL, creates the plug-in through\n"
+    "JPluginCreate and plays a 16-bit PCM WAV file through it in player-sized blocks, calling\n"
+    "its table by slot position only, then writes the result as a 16-bit WAV file. The\n"
+    "plug-in keeps its settings in the registry between runs, as in the player.\n"
+    "\n"
+    "  --dll PATH      the plug-in (default: corvane_headphones.dll beside this program)\n"
+    "  --set N=V       setParameter(N, V) before the format is set, e.g. --set 201=60\n"
+    "  --partial-tail  hand every block over with a partial frame after it and check that\n"
+    "                  it stays untouched\n"
+    "  --report FILE   write what the plug-in said (information texts, parameters 200 and\n"
+    "                  201 at start and end) as key=value lines\n"
+    "  -h, --help      show this help and exit\n"
+    "\n"
+    "Exit status: 0 rendered, 1 a check or the plug-in failed, 2 wrong usage or unreadable\n"
+    "files.\n";
 
 int usage(const char* why) {
     std::fprintf(stderr,
@@ -57,7 +78,10 @@ int main(int argc, char** argv) {
     RenderOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--dll" && i + 1 < argc) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--dll" && i + 1 < argc) {
             dll = argv[++i];
         } else if (arg == "--set" && i + 1 < argc) {
             std::pair<int32_t, int32_t> setting;
@@ -110,5 +134,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "jetaudio_host: %s\n", error.c_str());
         return 2;
     }
+    const uint32_t frameBytes = wav.blockAlign();
+    std::printf("jetaudio_host: rendered %u frames (%u Hz, %u channels) of %s through %s in %d "
+                "blocks into %s\n",
+                static_cast<unsigned>(frameBytes > 0 ? wav.data.size() / frameBytes : 0),
+                static_cast<unsigned>(wav.sampleRate), static_cast<unsigned>(wav.channels),
+                input.c_str(), dll.c_str(), static_cast<int>(report.blocks), output.c_str());
     return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Where the render loop gets its interleaved frames from (a sound file, or memory for the
-// built-in demo) and where it puts them (see PendingOutputSink in output_file.h).
+// built-in demo) and where it puts them (see RenderOutputSink in output_file.h).
 
 #include <sndfile.h>
 
@@ -24,6 +24,8 @@ public:
     virtual ~FrameSink() = default;
     // Writes interleaved stereo frames; false on error.
     virtual bool write(const float* interleaved, int64_t frames) = 0;
+    // The same for integer outputs: left-justified 32-bit samples (see SampleQuantizer).
+    virtual bool writeIntegers(const int32_t* interleaved, int64_t frames) = 0;
 };
 
 class SoundFileSource final : public FrameSource {

@@ -26,7 +26,8 @@
 namespace corvane::render {
 namespace {
 
-// Renders at least this long count as long: they get a progress bar and a speed report.
+// Renders at least this long count as long: they get a progress bar and a speed report (as
+// does every render of a stream, whose length is unknown).
 constexpr double kLongRenderSeconds = 10.0;
 
 int fail(int status, const std::string& message) {
@@ -43,67 +44,106 @@ std::string absolutePath(const std::string& path) {
     return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
+// Names in /dev and /proc lead to devices and to a process's own files (/dev/stdin may be a
+// regular file redirected to the tool): never a folder to put an output in.
+bool namesSystemFile(const std::string& path) {
+    for (const std::string& spelling : {path, absolutePath(path)})
+        if (spelling.rfind("/dev/", 0) == 0 || spelling.rfind("/proc/", 0) == 0) return true;
+    return false;
+}
+
+std::string secondsText(int64_t frames, int sampleRate) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(frames) / sampleRate);
+    return text;
+}
+
 // What one render reads and where it goes.
 struct RenderPlan {
     FrameSource* source;
     std::string sourceName;  // for messages about reading
     std::string description; // what is rendered, shown when the output is open
     int64_t totalFrames;     // 0 or less when unknown
+    int64_t promisedFrames;  // what the input's header promises; 0 when it cannot
     int sampleRate;
-    std::string outputPath;
+    OutputPlace output;
     int outputFormat;
 };
 
 int renderPlan(EffectInterface& effect, const RenderPlan& plan, const RenderOptions& options) {
     const auto started = std::chrono::steady_clock::now();
+    // With the audio on standard output, everything else goes to stderr.
+    std::FILE* const report = plan.output.path == kStandardStream ? stderr : stdout;
 
     SF_INFO outputInfo{};
     outputInfo.samplerate = plan.sampleRate;
     outputInfo.channels = 2;
     outputInfo.format = plan.outputFormat;
-    PendingOutput output;
+    RenderOutput output;
     std::string error;
-    if (!output.open(plan.outputPath, outputInfo, error)) return fail(kExitFailure, error);
-    const bool clips = !holdsFloatSamples(plan.outputFormat);
-    // Saturate rather than wrap in libsndfile's own conversion as well; with it, full-scale
-    // 16-bit input also comes back sample for sample.
-    if (clips) sf_command(output.handle(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (!output.open(plan.output, outputInfo, error)) return fail(kExitFailure, error);
+    const int integerBits = integerSampleBits(plan.outputFormat);
+    // Companded and lossy types: libsndfile converts the floats, which are clipped first.
+    const bool clipsFloats = integerBits == 0 && !holdsFloatSamples(plan.outputFormat);
+    if (clipsFloats) sf_command(output.handle(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (options.dither && integerBits == 0 && !options.quiet)
+        std::fprintf(stderr, "%s: note: --dither applies to integer samples only; %s has none\n",
+                     kToolName, describeFormat(plan.outputFormat).c_str());
+    if (plan.output.otherNames > 0 && !options.quiet)
+        std::fprintf(stderr,
+                     "%s: note: %s has %llu other name(s) (hard links); they keep the old "
+                     "content\n",
+                     kToolName, plan.output.shownName.c_str(),
+                     static_cast<unsigned long long>(plan.output.otherNames));
     if (!options.quiet) {
-        std::printf("rendering %s\n", plan.description.c_str());
-        std::fflush(stdout);
+        std::fprintf(report, "rendering %s\n", plan.description.c_str());
+        std::fflush(report);
     }
 
+    const bool lengthKnown = plan.totalFrames > 0;
     const double seconds = static_cast<double>(plan.totalFrames) / plan.sampleRate;
-    const bool longRender = seconds >= kLongRenderSeconds;
+    const bool longRender = !lengthKnown || seconds >= kLongRenderSeconds;
     ProgressBar progress(stderr, plan.totalFrames, plan.sampleRate,
                          longRender && !options.quiet && ::isatty(STDERR_FILENO) == 1);
     RenderSettings settings;
     settings.blockFrames = options.block;
-    settings.clipAtFullScale = clips;
+    settings.integerBits = integerBits;
+    settings.dither = options.dither;
+    settings.ditherSeed = options.ditherSeed;
+    settings.clipAtFullScale = clipsFloats;
     settings.progress = &progress;
-    PendingOutputSink sink(output);
+    RenderOutputSink sink(output);
     const RenderOutcome outcome = renderThroughEffect(effect, *plan.source, sink, settings);
 
+    const bool stream = plan.output.kind == OutputPlace::Kind::Stream;
+    const std::string lost = stream ? "the output is incomplete" : "no output written";
     switch (outcome.status) {
         case RenderOutcome::Status::Finished:
             break;
         case RenderOutcome::Status::ReadFailed:
-            return fail(kExitFailure, "cannot read '" + plan.sourceName +
-                                          "' after " + std::to_string(outcome.frames) +
-                                          " frames; no output written");
+            return fail(kExitFailure, "cannot read " + plan.sourceName + " after " +
+                                          std::to_string(outcome.frames) + " frames; " + lost);
         case RenderOutcome::Status::WriteFailed:
-            return fail(kExitFailure, "cannot write '" + plan.outputPath + "': " +
-                                          sf_strerror(output.handle()) + "; no output written");
+            return fail(kExitFailure, "cannot write " + plan.output.shownName + ": " +
+                                          sf_strerror(output.handle()) + "; " + lost);
         case RenderOutcome::Status::Stopped:
-            return fail(kExitFailure, "interrupted; no output written");
+            return fail(kExitFailure, "interrupted; " + lost);
         case RenderOutcome::Status::ThreadsUnavailable:
-            return fail(kExitFailure, "cannot start the reading and writing threads; "
-                                      "no output written");
+            return fail(kExitFailure, "cannot start the reading and writing threads; " + lost);
     }
+    if (stopRequested()) return fail(kExitFailure, "interrupted; " + lost);
     if (!output.commit(error)) return fail(kExitFailure, error);
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
+    if (plan.promisedFrames > outcome.frames)
+        std::fprintf(stderr,
+                     "%s: warning: %s ends after %lld frames (%s) but its header promises %lld "
+                     "frames (%s); rendered what is there\n",
+                     kToolName, plan.sourceName.c_str(), static_cast<long long>(outcome.frames),
+                     secondsText(outcome.frames, plan.sampleRate).c_str(),
+                     static_cast<long long>(plan.promisedFrames),
+                     secondsText(plan.promisedFrames, plan.sampleRate).c_str());
     const double rendered = static_cast<double>(outcome.frames) / plan.sampleRate;
     if (outcome.clippedSamples > 0)
         std::fprintf(stderr,
@@ -114,50 +154,72 @@ int renderPlan(EffectInterface& effect, const RenderPlan& plan, const RenderOpti
                          static_cast<double>(2 * outcome.frames));
     if (options.quiet) return kExitOk;
 
-    std::printf("wrote %s (%.1f s, %d Hz stereo, %s)\n", absolutePath(plan.outputPath).c_str(),
-                rendered, plan.sampleRate, describeFormat(plan.outputFormat).c_str());
-    if (clips && outcome.clippedSamples == 0) std::printf("no samples clipped\n");
+    const std::string written = plan.output.path == kStandardStream
+                                    ? plan.output.shownName
+                                    : absolutePath(plan.output.path);
+    std::fprintf(report, "wrote %s (%.1f s, %d Hz stereo, %s)\n", written.c_str(), rendered,
+                 plan.sampleRate, describeFormat(plan.outputFormat).c_str());
+    if (!holdsFloatSamples(plan.outputFormat) && outcome.clippedSamples == 0)
+        std::fprintf(report, "no samples clipped\n");
     if (rendered >= kLongRenderSeconds && elapsed > 0.0)
-        std::printf("rendered %.1f s of audio in %.2f s: %.0fx realtime\n", rendered, elapsed,
-                    rendered / elapsed);
+        std::fprintf(report, "rendered %.1f s of audio in %.2f s: %.0fx realtime\n", rendered,
+                     elapsed, rendered / elapsed);
     return kExitOk;
 }
 
 int renderFile(EffectInterface& effect, const RenderOptions& options) {
     SoundFile input;
     std::string error;
-    if (!input.openForReading(options.input, error)) return fail(kExitFailure, error);
+    if (!input.openForReading(options.input, options.inputType, options.raw, error))
+        return fail(kExitFailure, error);
     const SF_INFO& info = input.info();
+    const bool standardInput = options.input == kStandardStream;
+    const std::string inputName = standardInput ? "standard input" : "'" + options.input + "'";
     error = prepareEffect(effect, info.samplerate, info.channels, options.block);
-    if (!error.empty()) return fail(kExitFailure, "cannot render '" + options.input + "': " + error);
+    if (!error.empty()) return fail(kExitFailure, "cannot render " + inputName + ": " + error);
 
+    if (options.output.empty() && (!input.isRegularFile() || namesSystemFile(options.input)))
+        return fail(kExitUsage, "give OUTPUT (or '-' for standard output): a name is made up "
+                                "only beside a regular INPUT file, and " + inputName +
+                                    (input.isRegularFile() ? " is a system file"
+                                                           : " is a stream"));
     const std::string outputPath =
-        options.output.empty() ? defaultOutputPath(options.input, options.floatOutput)
-                               : options.output;
-    if (namesSameFile(options.input, outputPath))
+        options.output.empty()
+            ? defaultOutputPath(options.input, options.floatOutput, options.outputType)
+            : options.output;
+    if (!standardInput && outputPath != kStandardStream &&
+        namesSameFile(options.input, outputPath))
         return fail(kExitUsage, "OUTPUT '" + outputPath +
                                     "' is the input file; the tool never writes over its input");
-    const OutputFormat format =
-        chooseOutputFormat(info.format, outputPath, options.floatOutput, info.samplerate);
+    const OutputPlace place = findOutputPlace(outputPath);
+    if (!place.error.empty()) return fail(kExitFailure, place.error);
+    OutputRequest request;
+    request.inputFormat = info.format;
+    request.outputPath = outputPath;
+    request.outputType = options.outputType;
+    request.floatOutput = options.floatOutput;
+    request.sampleRate = info.samplerate;
+    request.streamed = place.kind == OutputPlace::Kind::Stream;
+    const OutputFormat format = chooseOutputFormat(request);
     if (!format.error.empty()) return fail(kExitUsage, format.error);
     if (!format.note.empty() && !options.quiet)
         std::fprintf(stderr, "%s: note: %s\n", kToolName, format.note.c_str());
 
     SoundFileSource source(input.handle(), info.channels);
-    // libsndfile reports SF_COUNT_MAX when it cannot know the length (a pipe, say).
-    const bool lengthKnown = info.frames > 0 && info.frames != SF_COUNT_MAX;
-    char length[32] = "unknown length";
-    if (lengthKnown)
-        std::snprintf(length, sizeof length, "%.1f s",
-                      static_cast<double>(info.frames) / info.samplerate);
+    // A stream's header may hold a placeholder length: only a file's length counts.
+    const bool lengthKnown =
+        input.isRegularFile() && info.frames > 0 && info.frames != SF_COUNT_MAX;
+    const std::string length =
+        lengthKnown ? secondsText(info.frames, info.samplerate) : "unknown length";
     char description[256];
-    std::snprintf(description, sizeof description, " (%s, %d Hz %s, %s)", length,
+    std::snprintf(description, sizeof description, " (%s, %d Hz %s, %s)", length.c_str(),
                   info.samplerate, channelsText(info.channels).c_str(),
                   describeFormat(info.format).c_str());
     return renderPlan(effect,
-                      RenderPlan{&source, options.input, options.input + description,
-                                 lengthKnown ? info.frames : 0, info.samplerate, outputPath,
-                                 format.format},
+                      RenderPlan{&source, inputName,
+                                 (standardInput ? "standard input" : options.input) + description,
+                                 lengthKnown ? info.frames : 0, input.promisedFrames(),
+                                 info.samplerate, place, format.format},
                       options);
 }
 
@@ -171,12 +233,14 @@ int renderDemo(EffectInterface& effect, const RenderOptions& options) {
     std::snprintf(description, sizeof description,
                   "the built-in demo (%.1f s of clicks, plucked strings and speech-like noise)",
                   kDemoSeconds);
+    const OutputPlace place = findOutputPlace(kDemoFileName);
+    if (!place.error.empty()) return fail(kExitFailure, place.error);
     const int format =
         SF_FORMAT_WAV | (options.floatOutput ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_16);
+    const int64_t frames = static_cast<int64_t>(dry.size()) / kDemoChannels;
     return renderPlan(effect,
-                      RenderPlan{&source, "the demo", description,
-                                 static_cast<int64_t>(dry.size()) / kDemoChannels,
-                                 kDemoSampleRate, kDemoFileName, format},
+                      RenderPlan{&source, "the demo", description, frames, 0, kDemoSampleRate,
+                                 place, format},
                       options);
 }
 
@@ -200,6 +264,10 @@ int run(int argc, char** argv) {
         std::fputs(renderUsage(*effect, controls).c_str(), stdout);
         return kExitOk;
     }
+    if (options.version) {
+        std::fputs(renderVersion().c_str(), stdout);
+        return kExitOk;
+    }
     if (options.widthGiven && !options.widthEnable && !options.quiet)
         std::fprintf(stderr, "%s: note: --width has no effect without --width-enable\n",
                      kToolName);
@@ -210,4 +278,9 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace corvane::render
 
-int main(int argc, char** argv) { return corvane::render::run(argc, argv); }
+int main(int argc, char** argv) {
+    const int status = corvane::render::run(argc, argv);
+    // Everything is closed and removed by now; an interrupted render ends by its signal.
+    corvane::render::dieByStopSignal();
+    return status;
+}

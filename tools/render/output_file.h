@@ -1,11 +1,17 @@
 #pragma once
-// The output file of a render: written under a temporary name in the output's folder and
-// renamed into place only when complete, so a failed or interrupted render leaves neither a
-// half-written output nor its temporary file behind.
+// Where a render's output goes, the way cp and sox treat their destinations:
+//  - a regular file (new or existing, also behind a symbolic link) is written under a
+//    temporary name in its folder and renamed into place only when complete, so a failed or
+//    interrupted render leaves neither a half-written output nor its temporary file behind.
+//    An existing file keeps its mode (and, for root, its owner and group); one the user may
+//    not write is refused;
+//  - standard output ("-"), a FIFO or a character device is written straight through in one
+//    pass, in a container that needs no seeking back.
 
 #include <sndfile.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "tools/render/frame_streams.h"
@@ -16,16 +22,37 @@ namespace corvane::render {
 // through symbolic links, hard links and different spellings of one path.
 bool namesSameFile(const std::string& first, const std::string& second);
 
-class PendingOutput {
-public:
-    PendingOutput() = default;
-    ~PendingOutput() { discard(); }
-    PendingOutput(const PendingOutput&) = delete;
-    PendingOutput& operator=(const PendingOutput&) = delete;
+struct OutputPlace {
+    enum class Kind { File, Stream };
+    Kind kind = Kind::File;
+    std::string path;       // what to open: a symbolic link's target, "-" for standard output
+    std::string shownName;  // for messages: 'name' as given, or "standard output"
+    bool replacesFile = false;
+    uint32_t mode = 0;      // an existing file's mode bits
+    uint32_t owner = 0;
+    uint32_t group = 0;
+    uint64_t otherNames = 0;  // an existing file's hard links besides this name
+    std::string error;        // set when the tool must not write there
+};
 
-    // Creates the temporary file next to `finalPath` and opens it for libsndfile with the
-    // format in `info`. On failure returns false with a message and leaves no file.
-    bool open(const std::string& finalPath, SF_INFO& info, std::string& error);
+// Looks at what `path` names. Refuses folders, files the user may not write, symbolic links
+// to nothing and kinds of file the tool cannot write (block devices, sockets).
+OutputPlace findOutputPlace(const std::string& path);
+
+// The output file of a render, written where findOutputPlace says.
+class OneWayWriter;
+
+class RenderOutput {
+public:
+    RenderOutput();
+    ~RenderOutput();
+    RenderOutput(const RenderOutput&) = delete;
+    RenderOutput& operator=(const RenderOutput&) = delete;
+
+    // Opens the output for libsndfile with the format in `info`. A file gets its temporary
+    // name next to its final one; a stream is opened as it is (waiting for a FIFO's reader).
+    // On failure returns false with a message and leaves no file.
+    bool open(const OutputPlace& place, SF_INFO& info, std::string& error);
 
     SNDFILE* handle() const { return handle_; }
 
@@ -36,29 +63,36 @@ public:
     // to the system's own writeback.
     void startWriteback();
 
-    // Finishes the file and renames it to the final path (replacing a file of that name).
-    // On failure returns false with a message and removes the temporary file.
+    // Finishes the output; a file is renamed to its final name (replacing a file of that
+    // name). On failure returns false with a message and removes the temporary file.
     bool commit(std::string& error);
 
-    // Closes and removes the temporary file, if any.
+    // Closes the output and removes the temporary file, if any.
     void discard();
 
 private:
-    std::string finalPath_;
+    bool openFile(const OutputPlace& place, std::string& error);
+    bool openStream(const OutputPlace& place, SF_INFO& info, std::string& error);
+
+    OutputPlace place_;
     std::string tempPath_;
     int descriptor_ = -1;
+    bool ownsDescriptor_ = false;
     SNDFILE* handle_ = nullptr;
-    bool replacesFile_ = false;  // a file of the final name existed when the output was opened
+    std::unique_ptr<OneWayWriter> writer_;  // a WAV's samples after the tool's own header
 };
 
-// Writes the render into a PendingOutput, starting the writeback every few megabytes.
-class PendingOutputSink final : public FrameSink {
+// Writes the render into a RenderOutput, starting the writeback every few megabytes.
+class RenderOutputSink final : public FrameSink {
 public:
-    explicit PendingOutputSink(PendingOutput& output) : output_(output) {}
+    explicit RenderOutputSink(RenderOutput& output) : output_(output) {}
     bool write(const float* interleaved, int64_t frames) override;
+    bool writeIntegers(const int32_t* interleaved, int64_t frames) override;
 
 private:
-    PendingOutput& output_;
+    void countForWriteback(int64_t frames);
+
+    RenderOutput& output_;
     int64_t framesSinceWriteback_ = 0;
 };
 

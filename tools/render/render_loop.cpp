@@ -8,6 +8,7 @@
 
 #include "framework/effect_interface.h"
 #include "tools/render/chunk_queue.h"
+#include "tools/render/sample_quantizer.h"
 #include "tools/render/stop_signals.h"
 
 namespace corvane::render {
@@ -32,6 +33,7 @@ int64_t chunkFramesFor(int32_t blockFrames) {
 struct Chunk {
     std::vector<float> input;   // interleaved, the source's channels
     std::vector<float> output;  // interleaved stereo
+    std::vector<int32_t> quantized;  // the output as integers, for integer formats
     int64_t frames = 0;
     bool last = false;        // the source ended with this chunk (which may hold no frames)
     bool readFailed = false;  // ... because it could not be read further
@@ -50,6 +52,8 @@ public:
           settings_(settings),
           channels_(source.channels()),
           chunkFrames_(chunkFramesFor(settings.blockFrames)),
+          quantizer_(settings.integerBits > 0 ? settings.integerBits : 32, settings.dither,
+                     settings.ditherSeed),
           chunks_(kChunkCount),
           empty_(kChunkCount),
           filled_(kChunkCount),
@@ -57,6 +61,7 @@ public:
         for (Chunk& chunk : chunks_) {
             chunk.input.resize(static_cast<size_t>(chunkFrames_ * channels_));
             chunk.output.resize(static_cast<size_t>(chunkFrames_ * kOutputChannels));
+            if (settings.integerBits > 0) chunk.quantized.resize(chunk.output.size());
             empty_.push(&chunk);
         }
     }
@@ -67,6 +72,7 @@ private:
     void readChunks();
     void writeChunks();
     void processChunk(Chunk& chunk);
+    bool writeChunk(Chunk& chunk);
     void stopReading();
     void updateProgress() const;
 
@@ -77,6 +83,7 @@ private:
     const int32_t channels_;
     const int64_t chunkFrames_;
     int64_t position_ = 0;  // frames given to the effect so far
+    SampleQuantizer quantizer_;  // the writer's
 
     std::vector<Chunk> chunks_;
     ChunkQueue<Chunk> empty_;     // reader's
@@ -123,10 +130,7 @@ void RenderPipeline::writeChunks() {
     while (Chunk* const chunk = rendered_.pop()) {
         // After a failure the remaining chunks only go back, unwritten.
         if (!failed && chunk->frames > 0) {
-            float* const samples = chunk->output.data();
-            if (settings_.clipAtFullScale)
-                clippedSamples_ += clipAtFullScale(samples, chunk->frames * kOutputChannels);
-            if (sink_.write(samples, chunk->frames)) {
+            if (writeChunk(*chunk)) {
                 framesWritten_.fetch_add(chunk->frames);
             } else {
                 failed = true;
@@ -136,6 +140,17 @@ void RenderPipeline::writeChunks() {
         }
         empty_.push(chunk);
     }
+}
+
+bool RenderPipeline::writeChunk(Chunk& chunk) {
+    float* const samples = chunk.output.data();
+    const int64_t count = chunk.frames * kOutputChannels;
+    if (settings_.integerBits > 0) {
+        clippedSamples_ += quantizer_.quantize(samples, chunk.quantized.data(), count);
+        return sink_.writeIntegers(chunk.quantized.data(), chunk.frames);
+    }
+    if (settings_.clipAtFullScale) clippedSamples_ += clipAtFullScale(samples, count);
+    return sink_.write(samples, chunk.frames);
 }
 
 void RenderPipeline::processChunk(Chunk& chunk) {

@@ -1,6 +1,6 @@
 #pragma once
 // The render itself: the effect set up for the input's format, then fed block by block
-// through processEvents, the way a host feeds it, with clipping for integer outputs. Reading
+// through processEvents, the way a host feeds it, then quantized for integer outputs. Reading
 // and writing run on threads of their own, overlapping the effect, which runs on the caller's.
 
 #include <cstdint>
@@ -27,7 +27,14 @@ std::string prepareEffect(EffectInterface& effect, int sampleRate, int channels,
 
 struct RenderSettings {
     int32_t blockFrames = 512;
-    bool clipAtFullScale = false;  // the output stores integers: clip and count
+    // Integer outputs (linear PCM of this many bits): quantized by SampleQuantizer and written
+    // as integers. 0: written as floats.
+    int integerBits = 0;
+    bool dither = false;  // with integerBits: TPDF dither
+    uint32_t ditherSeed = 1;
+    // Float samples for a format libsndfile quantizes or codes itself (companded, lossy):
+    // clipped at full scale first, and counted.
+    bool clipAtFullScale = false;
     ProgressBar* progress = nullptr;
 };
 

@@ -2,11 +2,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
+#include <sndfile.h>
+
 #include "framework/effect_interface.h"
 #include "tools/render/render_loop.h"
+#include "tools/render/sound_files.h"
 
 namespace corvane::render {
 namespace {
@@ -72,16 +76,46 @@ std::string checkFloat(std::string_view flag, std::string_view text, EffectInter
     return {};
 }
 
-std::string checkBlock(std::string_view text, int32_t& block) {
-    const std::string range = std::to_string(kMinBlock) + " to " + std::to_string(kMaxBlock);
+// A whole number from `low` to `high`; `unit` follows the range in messages.
+template <typename Whole>
+std::string checkWhole(std::string_view flag, std::string_view text, int64_t low, int64_t high,
+                       const char* unit, Whole& result) {
+    const std::string range = std::to_string(low) + " to " + std::to_string(high) +
+                              (*unit != '\0' ? std::string(" ") + unit : std::string());
     int64_t parsed = 0;
     if (!parseInt(text, parsed))
-        return "--block needs a whole number of frames from " + range + ", not '" +
+        return std::string(flag) + " needs a whole number from " + range + ", not '" +
                std::string(text) + "'";
-    if (parsed < kMinBlock || parsed > kMaxBlock)
-        return "--block " + std::string(text) + " is out of range: blocks hold " + range +
-               " frames";
-    block = static_cast<int32_t>(parsed);
+    if (parsed < low || parsed > high)
+        return std::string(flag) + " " + std::string(text) + " is out of range: it goes from " +
+               range;
+    result = static_cast<Whole>(parsed);
+    return {};
+}
+
+std::string checkBits(std::string_view text, int32_t& bits) {
+    int64_t parsed = 0;
+    if (!parseInt(text, parsed) || (parsed != 8 && parsed != 16 && parsed != 24 && parsed != 32))
+        return "--bits needs 8, 16, 24 or 32, not '" + std::string(text) + "'";
+    bits = static_cast<int32_t>(parsed);
+    return {};
+}
+
+// Raw input needs its whole layout; the layout options mean nothing for other input.
+std::string checkRawLayout(const RenderOptions& options) {
+    const RawLayout& raw = options.raw;
+    const bool anyGiven = raw.rate != 0 || raw.channels != 0 || raw.bits != 0;
+    if (!options.inputType.empty() && options.inputType != "raw")
+        return "--type " + options.inputType + " before INPUT: the tool reads types other "
+               "than raw by their headers; give --type before INPUT only for raw input";
+    if (options.inputType == "raw") {
+        if (raw.rate == 0 || raw.channels == 0 || raw.bits == 0)
+            return "raw input needs --rate, --channels and --bits";
+        return {};
+    }
+    if (anyGiven)
+        return "--rate, --channels and --bits describe raw input: give --type raw before "
+               "INPUT";
     return {};
 }
 
@@ -89,6 +123,19 @@ const FloatControl* findFloatControl(std::string_view flag) {
     for (const FloatControl& control : kFloatControls)
         if (flag == control.flag) return &control;
     return nullptr;
+}
+
+enum class OptionKind { Unknown, Switch, Valued };
+
+OptionKind kindOf(std::string_view flag) {
+    if (findFloatControl(flag) != nullptr) return OptionKind::Valued;
+    for (const char* valued : {"--block", "--type", "--rate", "--channels", "--bits",
+                               "--dither-seed"})
+        if (flag == valued) return OptionKind::Valued;
+    for (const char* name : {"--bypass", "--width-enable", "--float", "--dither", "--quiet",
+                             "-q", "--help", "-h", "--version"})
+        if (flag == name) return OptionKind::Switch;
+    return OptionKind::Unknown;
 }
 
 }  // namespace
@@ -109,16 +156,23 @@ std::string parseRenderOptions(int argc, const char* const* argv, EffectInterfac
 
     int files = 0;
     bool optionsEnded = false;
+    std::string pendingType;  // a --type waiting for its file name
     for (int i = 0; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        const bool isOption =
-            !optionsEnded && argument.size() > 1 && argument[0] == '-';
+        const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
         if (!isOption) {
             if (argument.empty()) return "an empty file name";
-            if (files == 0) options.input = argument;
-            else if (files == 1) options.output = argument;
-            else return "too many file names ('" + std::string(argument) +
-                        "'); give at most INPUT and OUTPUT";
+            if (files == 0) {
+                options.input = argument;
+                options.inputType = pendingType;
+            } else if (files == 1) {
+                options.output = argument;
+                if (!pendingType.empty()) options.outputType = pendingType;
+            } else {
+                return "too many file names ('" + std::string(argument) +
+                       "'); give at most INPUT and OUTPUT";
+            }
+            pendingType.clear();
             ++files;
             continue;
         }
@@ -136,10 +190,10 @@ std::string parseRenderOptions(int argc, const char* const* argv, EffectInterfac
             inlineValue = argument.substr(equals + 1);
             hasInlineValue = true;
         }
-        const FloatControl* floatControl = findFloatControl(flag);
-        const bool takesValue = floatControl != nullptr || flag == "--block";
-        if (!takesValue && hasInlineValue)
-            return std::string(flag) + " takes no value";
+        const OptionKind kind = kindOf(flag);
+        if (kind == OptionKind::Unknown) return "unknown option '" + std::string(flag) + "'";
+        const bool takesValue = kind == OptionKind::Valued;
+        if (!takesValue && hasInlineValue) return std::string(flag) + " takes no value";
         std::string_view value = inlineValue;
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= argc) return std::string(flag) + " needs a value";
@@ -147,12 +201,30 @@ std::string parseRenderOptions(int argc, const char* const* argv, EffectInterfac
         }
 
         std::string error;
-        if (floatControl != nullptr) {
+        if (const FloatControl* floatControl = findFloatControl(flag)) {
             error = checkFloat(flag, value, effect, controls.*floatControl->index,
                                options.*floatControl->value);
             if (floatControl->value == &RenderOptions::width) options.widthGiven = true;
         } else if (flag == "--block") {
-            error = checkBlock(value, options.block);
+            error = checkWhole(flag, value, kMinBlock, kMaxBlock, "frames", options.block);
+        } else if (flag == "--type") {
+            pendingType = lowercase(value);
+            if (!isKnownType(pendingType))
+                error = "--type '" + std::string(value) + "' is not a type the tool knows; " +
+                        "use one of " + knownTypeList();
+        } else if (flag == "--rate") {
+            error = checkWhole(flag, value, 1, 1000000, "Hz", options.raw.rate);
+        } else if (flag == "--channels") {
+            error = checkWhole(flag, value, 1, 64, "channels", options.raw.channels);
+        } else if (flag == "--bits") {
+            error = checkBits(value, options.raw.bits);
+        } else if (flag == "--dither-seed") {
+            int64_t seed = 0;
+            error = checkWhole(flag, value, 0, UINT32_MAX, "", seed);
+            options.ditherSeed = static_cast<uint32_t>(seed);
+            options.dither = true;
+        } else if (flag == "--dither") {
+            options.dither = true;
         } else if (flag == "--bypass") {
             options.bypass = true;
         } else if (flag == "--width-enable") {
@@ -163,12 +235,17 @@ std::string parseRenderOptions(int argc, const char* const* argv, EffectInterfac
             options.quiet = true;
         } else if (flag == "--help" || flag == "-h") {
             options.help = true;
-        } else {
-            error = "unknown option '" + std::string(argument) + "'";
+        } else if (flag == "--version") {
+            options.version = true;
         }
         if (!error.empty()) return error;
     }
-    return {};
+    // A --type after the last name belongs to OUTPUT, given or not.
+    if (!pendingType.empty()) {
+        if (files == 0) return "--type '" + pendingType + "' names no file: give INPUT after it";
+        options.outputType = pendingType;
+    }
+    return checkRawLayout(options);
 }
 
 std::string renderUsage(EffectInterface& effect, const EffectControls& controls) {
@@ -182,13 +259,21 @@ std::string renderUsage(EffectInterface& effect, const EffectControls& controls)
         "\n"
         "Renders an audio file through the Corvane headphones room reverb. Reads WAV,\n"
         "FLAC, AIFF, Ogg and the other formats of libsndfile; keeps the sample rate and\n"
-        "writes the input's format (the container follows OUTPUT's extension when it has\n"
-        "one). Mono input gives stereo output; 1 or 2 channels, 4000 to 192000 Hz.\n"
-        "Integer formats are clipped at full scale and the clipped samples are counted.\n"
+        "writes the input's format (the container follows OUTPUT's extension or --type).\n"
+        "Mono input gives stereo output; 1 or 2 channels, 4000 to 192000 Hz. Integer\n"
+        "samples are rounded to the nearest step and clipped at full scale, and the clipped\n"
+        "samples are counted. A .opus OUTPUT gets Ogg Opus (at 8000, 12000, 16000, 24000\n"
+        "or 48000 Hz).\n"
         "\n"
         "OUTPUT defaults to INPUT's name with \"-room\" added, in INPUT's folder\n"
-        "(song.flac -> song-room.flac). The tool never writes over INPUT, and OUTPUT\n"
-        "appears only when complete.\n"
+        "(song.flac -> song-room.flac). The tool never writes over INPUT. A file OUTPUT\n"
+        "appears only when complete and keeps an existing file's mode; a symbolic link's\n"
+        "target is replaced.\n"
+        "\n"
+        "INPUT '-' reads standard input, OUTPUT '-' writes standard output. Streams (also\n"
+        "FIFOs and devices) are read and written in one pass: a stream OUTPUT needs a\n"
+        "container written without seeking back (wav, flac, au, ogg, opus, mp3, raw; a WAV\n"
+        "gets a header of unknown length), and a stream INPUT needs OUTPUT to be named.\n"
         "\n"
         "Without INPUT it renders a built-in demo (clicks, plucked strings, speech-like\n"
         "noise) to corvane-demo.wav in the current folder.\n"
@@ -223,11 +308,27 @@ std::string renderUsage(EffectInterface& effect, const EffectControls& controls)
                           std::to_string(kDefaultBlock) + ")");
     line("--float", "write 32-bit float WAV (default: the input's format);");
     line("", "without OUTPUT the name ends in .wav");
+    line("--type TYPE", "the container of the file named next; after INPUT or at");
+    line("", "the end of the line, of OUTPUT: wav, flac, aiff, au, caf,");
+    line("", "w64, rf64, ogg, opus, mp3 or raw (and other spellings)");
+    line("", "before INPUT only raw: headerless signed little-endian PCM");
+    line("--rate HZ", "raw input: the sample rate");
+    line("--channels N", "raw input: the channel count");
+    line("--bits N", "raw input: bits per sample, 8, 16, 24 or 32");
+    line("--dither", "add triangular (TPDF) dither before rounding to integers");
+    line("--dither-seed N", "the dither's seed (default " + std::to_string(kDefaultDitherSeed) +
+                                "); implies --dither");
     line("-q, --quiet", "no progress bar and no summary; errors and warnings only");
     line("-h, --help", "show this help and exit");
+    line("--version", "show the version and exit");
     text += "\n"
-            "Exit status: 0 success, 1 the render failed, 2 wrong command line.\n";
+            "Exit status: 0 success, 1 the render failed, 2 wrong command line; stopped by\n"
+            "a signal (Ctrl-C), the tool removes what it wrote and ends by that signal.\n";
     return text;
+}
+
+std::string renderVersion() {
+    return std::string(kToolName) + " " + CORVANE_VERSION + " (" + sf_version_string() + ")\n";
 }
 
 void applyRenderOptions(const RenderOptions& options, EffectInterface& effect,

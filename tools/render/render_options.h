@@ -35,9 +35,26 @@ struct EffectControls {
     bool findIn(EffectInterface& effect);
 };
 
+// Names the tool gives to standard input and output.
+inline constexpr const char* kStandardStream = "-";
+
+// The layout of headerless PCM input (--type raw): as in sox, the reader names rate,
+// channels and sample size; samples are signed little-endian integers.
+struct RawLayout {
+    int32_t rate = 0;      // 0: not given
+    int32_t channels = 0;  // 0: not given
+    int32_t bits = 0;      // 8, 16, 24 or 32; 0: not given
+};
+
+// The seed --dither uses unless --dither-seed names another, so that renders repeat exactly.
+inline constexpr uint32_t kDefaultDitherSeed = 1;
+
 struct RenderOptions {
-    std::string input;   // empty: render the built-in demo
-    std::string output;  // empty: derived from the input (or the demo's file name)
+    std::string input;   // empty: render the built-in demo; "-": standard input
+    std::string output;  // empty: derived from the input (or the demo's file name); "-": stdout
+    std::string inputType;   // a --type given before INPUT: the input's container, or "raw"
+    std::string outputType;  // a --type given after INPUT: the output's container
+    RawLayout raw;
     float room = 0.0f;   // the float settings start at the effect's defaults
     float gain = 0.0f;
     float width = 0.0f;
@@ -45,16 +62,24 @@ struct RenderOptions {
     bool widthGiven = false;  // --width appeared on the command line
     bool bypass = false;
     bool floatOutput = false;
+    bool dither = false;
+    uint32_t ditherSeed = kDefaultDitherSeed;
     bool quiet = false;
     bool help = false;
+    bool version = false;
     int32_t block = kDefaultBlock;
 };
 
 // Parses the arguments after the program name. Options may stand before, between or after
-// the file names; "--" ends the options. Returns an empty text on success, else a message
-// for the user. Out-of-range values are refused with their range, never clamped.
+// the file names; "--" ends the options. As in sox, --type belongs to the file name after it
+// (one after INPUT, or at the end, belongs to OUTPUT). Returns an empty text on success, else
+// a message for the user. Out-of-range values are refused with their range, never clamped.
+// Reads the effect only for its ranges and defaults; writes nothing into it.
 std::string parseRenderOptions(int argc, const char* const* argv, EffectInterface& effect,
                                const EffectControls& controls, RenderOptions& options);
+
+// The --version text.
+std::string renderVersion();
 
 // The --help text.
 std::string renderUsage(EffectInterface& effect, const EffectControls& controls);

@@ -1,42 +1,59 @@
 #include "tools/render/sound_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "tools/render/render_options.h"
+#include "tools/render/stream_input.h"
+#include "tools/render/wav_header.h"
 
 namespace corvane::render {
 namespace {
 
-// Containers by extension where libsndfile's own list is ambiguous or lacks a common
-// spelling ("wav" also names NIST and WAVEX there).
-struct ExtensionFormat {
-    const char* extension;
+// Containers by extension or --type name, where libsndfile's own list is ambiguous or lacks
+// a common spelling ("wav" also names NIST and WAVEX there), with the sample type a name
+// asks for: ".opus" is Opus inside Ogg, ".ogg" whatever fits (Vorbis unless told).
+struct NamedContainer {
+    const char* name;
     int major;
+    int subtype;  // 0: the input's, or a fallback
 };
-constexpr ExtensionFormat kPreferredContainers[] = {
-    {"wav", SF_FORMAT_WAV},   {"wave", SF_FORMAT_WAV}, {"aif", SF_FORMAT_AIFF},
-    {"aiff", SF_FORMAT_AIFF}, {"aifc", SF_FORMAT_AIFF}, {"au", SF_FORMAT_AU},
-    {"snd", SF_FORMAT_AU},    {"caf", SF_FORMAT_CAF},  {"flac", SF_FORMAT_FLAC},
-    {"ogg", SF_FORMAT_OGG},   {"oga", SF_FORMAT_OGG},  {"opus", SF_FORMAT_OGG},
-    {"w64", SF_FORMAT_W64},   {"rf64", SF_FORMAT_RF64}, {"mp3", SF_FORMAT_MPEG},
+constexpr NamedContainer kNamedContainers[] = {
+    {"wav", SF_FORMAT_WAV, 0},   {"wave", SF_FORMAT_WAV, 0}, {"aif", SF_FORMAT_AIFF, 0},
+    {"aiff", SF_FORMAT_AIFF, 0}, {"aifc", SF_FORMAT_AIFF, 0}, {"au", SF_FORMAT_AU, 0},
+    {"snd", SF_FORMAT_AU, 0},    {"caf", SF_FORMAT_CAF, 0},  {"flac", SF_FORMAT_FLAC, 0},
+    {"ogg", SF_FORMAT_OGG, 0},   {"oga", SF_FORMAT_OGG, 0},
+    {"opus", SF_FORMAT_OGG, SF_FORMAT_OPUS},
+    {"w64", SF_FORMAT_W64, 0},   {"rf64", SF_FORMAT_RF64, 0},
+    {"mp3", SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III},
+    {"raw", SF_FORMAT_RAW, 0},
 };
+
+// The rates Opus codes at; libsndfile's format check lets others through and its encoder
+// then fails.
+constexpr int kOpusRates[] = {8000, 12000, 16000, 24000, 48000};
+
+// Containers libsndfile writes without seeking back (the tool writes WAV headers for pipes
+// itself, see wav_header.h).
+constexpr int kStreamableContainers[] = {SF_FORMAT_WAV, SF_FORMAT_AU, SF_FORMAT_RAW,
+                                         SF_FORMAT_FLAC, SF_FORMAT_OGG, SF_FORMAT_MPEG};
+
+// Sample types a WAV to a pipe can carry: the plain interleaved ones of its header.
+constexpr int kStreamableWavSubtypes[] = {SF_FORMAT_PCM_U8, SF_FORMAT_PCM_16, SF_FORMAT_PCM_24,
+                                          SF_FORMAT_PCM_32, SF_FORMAT_FLOAT};
 
 // Sample types to fall back on, in order, when the input's does not fit the container.
 constexpr int kFallbackSubtypes[] = {
     SF_FORMAT_PCM_24, SF_FORMAT_PCM_16, SF_FORMAT_FLOAT, SF_FORMAT_VORBIS,
     SF_FORMAT_OPUS,   SF_FORMAT_MPEG_LAYER_III,
 };
-
-std::string lowercase(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
 
 // Position of the folder part's end (one past the last '/'), 0 without a folder.
 size_t nameStart(const std::string& path) {
@@ -52,13 +69,33 @@ size_t extensionDot(const std::string& path) {
     return dot;
 }
 
-// 0 when the name has no extension, -1 when libsndfile knows no container for it.
-int containerForExtension(const std::string& path) {
-    const size_t dot = extensionDot(path);
-    if (dot == std::string::npos) return 0;
-    const std::string extension = lowercase(std::string_view(path).substr(dot + 1));
-    for (const ExtensionFormat& entry : kPreferredContainers)
-        if (extension == entry.extension) return entry.major;
+const NamedContainer* findNamedContainer(std::string_view name) {
+    for (const NamedContainer& entry : kNamedContainers)
+        if (name == entry.name) return &entry;
+    return nullptr;
+}
+
+template <size_t N>
+bool listed(const int (&values)[N], int value) {
+    for (const int listedValue : values)
+        if (listedValue == value) return true;
+    return false;
+}
+
+// The container of an output name or type: 0 when there is neither extension nor type, -1
+// when libsndfile knows no container for it. `subtype` gets the type the name asks for.
+int containerFor(const std::string& path, const std::string& type, int& subtype) {
+    subtype = 0;
+    std::string extension = type;
+    if (extension.empty()) {
+        const size_t dot = extensionDot(path);
+        if (dot == std::string::npos) return 0;
+        extension = lowercase(std::string_view(path).substr(dot + 1));
+    }
+    if (const NamedContainer* named = findNamedContainer(extension)) {
+        subtype = named->subtype;
+        return named->major;
+    }
     int count = 0;
     sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof count);
     for (int i = 0; i < count; ++i) {
@@ -97,22 +134,61 @@ int combine(int major, int subtype, int endian, int sampleRate) {
 
 }  // namespace
 
-bool SoundFile::openForReading(const std::string& path, std::string& error) {
+SoundFile::SoundFile() = default;
+SoundFile::~SoundFile() { close(); }
+
+bool SoundFile::openForReading(const std::string& path, const std::string& type,
+                               const RawLayout& raw, std::string& error) {
     close();
-    struct stat status{};
-    if (::stat(path.c_str(), &status) != 0) {
-        error = "cannot read '" + path + "': " + std::strerror(errno);
-        return false;
+    const bool standardInput = path == kStandardStream;
+    const std::string shownName = standardInput ? "standard input" : "'" + path + "'";
+    int descriptor = STDIN_FILENO;
+    if (!standardInput) {
+        struct stat status{};
+        if (::stat(path.c_str(), &status) != 0) {
+            error = "cannot read " + shownName + ": " + std::strerror(errno);
+            return false;
+        }
+        if (S_ISDIR(status.st_mode)) {
+            error = "cannot read " + shownName + ": it is a folder";
+            return false;
+        }
+        regularFile_ = S_ISREG(status.st_mode);
+        if (!regularFile_) {
+            descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (descriptor < 0) {
+                error = "cannot read " + shownName + ": " + std::strerror(errno);
+                return false;
+            }
+        }
     }
-    if (S_ISDIR(status.st_mode)) {
-        error = "cannot read '" + path + "': it is a folder";
-        return false;
-    }
+
     info_ = SF_INFO{};
-    handle_ = sf_open(path.c_str(), SFM_READ, &info_);
+    if (type == "raw") {
+        static constexpr int kRawSubtypes[] = {SF_FORMAT_PCM_S8, SF_FORMAT_PCM_16,
+                                               SF_FORMAT_PCM_24, SF_FORMAT_PCM_32};
+        info_.samplerate = raw.rate;
+        info_.channels = raw.channels;
+        info_.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE | kRawSubtypes[raw.bits / 8 - 1];
+    }
+    if (regularFile_) {
+        handle_ = sf_open(path.c_str(), SFM_READ, &info_);
+    } else {
+        stream_ = std::make_unique<StreamInput>(descriptor, !standardInput);
+        handle_ = sf_open_virtual(stream_->io(), SFM_READ, &info_, stream_.get());
+    }
     if (handle_ == nullptr) {
-        error = "cannot read '" + path + "' as audio: " + sf_strerror(nullptr);
+        error = "cannot read " + shownName + " as audio: " + sf_strerror(nullptr);
+        if (!regularFile_)
+            error += " (from a pipe the tool reads what libsndfile reads without seeking: "
+                     "WAV, FLAC, Ogg, AIFF, AU, CAF; headerless PCM with --type raw)";
+        close();
         return false;
+    }
+    if (regularFile_) {
+        promisedFrames_ = info_.frames;
+        if ((info_.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV)
+            promisedFrames_ = std::max<int64_t>(promisedFrames_, wavHeaderFrames(path));
     }
     return true;
 }
@@ -120,6 +196,9 @@ bool SoundFile::openForReading(const std::string& path, std::string& error) {
 void SoundFile::close() {
     if (handle_ != nullptr) sf_close(handle_);
     handle_ = nullptr;
+    stream_.reset();
+    regularFile_ = false;
+    promisedFrames_ = 0;
 }
 
 bool holdsFloatSamples(int format) {
@@ -132,53 +211,120 @@ std::string describeFormat(int format) {
            formatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_SUBMASK);
 }
 
-std::string defaultOutputPath(const std::string& input, bool floatOutput) {
+int integerSampleBits(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+            return 8;
+        case SF_FORMAT_PCM_16:
+        case SF_FORMAT_ALAC_16:
+            return 16;
+        case SF_FORMAT_ALAC_20:
+            return 20;
+        case SF_FORMAT_PCM_24:
+        case SF_FORMAT_ALAC_24:
+            return 24;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_ALAC_32:
+            return 32;
+        default:
+            return 0;
+    }
+}
+
+std::string lowercase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
+
+bool isKnownType(std::string_view name) { return findNamedContainer(name) != nullptr; }
+
+std::string knownTypeList() {
+    std::string list;
+    for (const NamedContainer& entry : kNamedContainers) {
+        if (!list.empty()) list += ", ";
+        list += entry.name;
+    }
+    return list;
+}
+
+std::string defaultOutputPath(const std::string& input, bool floatOutput,
+                              const std::string& outputType) {
     const size_t dot = extensionDot(input);
     const std::string stem = dot == std::string::npos ? input : input.substr(0, dot);
-    const std::string extension =
-        floatOutput ? ".wav" : (dot == std::string::npos ? "" : input.substr(dot));
+    std::string extension = dot == std::string::npos ? "" : input.substr(dot);
+    if (floatOutput) extension = ".wav";
+    if (!outputType.empty()) extension = "." + outputType;
     return stem + kOutputSuffix + extension;
 }
 
-OutputFormat chooseOutputFormat(int inputFormat, const std::string& outputPath,
-                                bool floatOutput, int sampleRate) {
+OutputFormat chooseOutputFormat(const OutputRequest& request) {
     OutputFormat result;
-    const int named = containerForExtension(outputPath);
+    int wantedSubtype = 0;
+    const int named = containerFor(request.outputPath, request.outputType, wantedSubtype);
     if (named < 0) {
         result.error = "cannot tell an audio file type from the name '" +
-                       outputPath.substr(nameStart(outputPath)) +
-                       "'; end OUTPUT in .wav, .flac, .aiff, .ogg, .caf, .w64 or another "
-                       "type libsndfile writes";
+                       request.outputPath.substr(nameStart(request.outputPath)) +
+                       "'; end OUTPUT in .wav, .flac, .aiff, .ogg, .opus, .caf, .w64 or another "
+                       "type libsndfile writes, or name one with --type";
         return result;
     }
-    const int inputMajor = inputFormat & SF_FORMAT_TYPEMASK;
-    const int endian = inputFormat & SF_FORMAT_ENDMASK;
+    const int inputMajor = request.inputFormat & SF_FORMAT_TYPEMASK;
+    const int inputSubtype = request.inputFormat & SF_FORMAT_SUBMASK;
+    int major = named != 0 ? named : (request.floatOutput ? SF_FORMAT_WAV : inputMajor);
+    if (request.streamed && !listed(kStreamableContainers, major)) {
+        const std::string name = formatName(SFC_GET_FORMAT_INFO, major);
+        if (named != 0) {
+            result.error = name + " files are finished by seeking back to their header, which "
+                           "a pipe or a device cannot do; write wav, flac, au, ogg, opus, mp3 "
+                           "or raw there (--type)";
+            return result;
+        }
+        result.note = name + " files cannot be written in one pass; writing WAV";
+        major = SF_FORMAT_WAV;
+    }
+    if (wantedSubtype == SF_FORMAT_OPUS && !listed(kOpusRates, request.sampleRate)) {
+        result.error = "Opus codes only at 8000, 12000, 16000, 24000 and 48000 Hz, not at " +
+                       std::to_string(request.sampleRate) +
+                       " Hz; resample the input first or choose another type";
+        return result;
+    }
+    const int endian =
+        major == inputMajor ? request.inputFormat & SF_FORMAT_ENDMASK : 0;
+    // A WAV to a pipe carries only what its plain header can describe.
+    auto fits = [&](int subtype) {
+        if (request.streamed && major == SF_FORMAT_WAV &&
+            !listed(kStreamableWavSubtypes, subtype))
+            return 0;
+        return combine(major, subtype, endian, request.sampleRate);
+    };
 
-    if (floatOutput) {
-        const int major = named != 0 ? named : SF_FORMAT_WAV;
-        result.format = combine(major, SF_FORMAT_FLOAT, major == inputMajor ? endian : 0,
-                                sampleRate);
+    if (request.floatOutput) {
+        result.format = fits(SF_FORMAT_FLOAT);
         if (result.format == 0)
             result.error = "--float: " + formatName(SFC_GET_FORMAT_INFO, major) +
                            " files cannot hold float samples; name OUTPUT .wav, .aiff, "
                            ".caf or .w64";
         return result;
     }
-
-    const int major = named != 0 ? named : inputMajor;
-    const int inputSubtype = inputFormat & SF_FORMAT_SUBMASK;
-    result.format = combine(major, inputSubtype, major == inputMajor ? endian : 0, sampleRate);
+    if (wantedSubtype != 0) {
+        result.format = fits(wantedSubtype);
+        if (result.format != 0) return result;
+    }
+    result.format = fits(inputSubtype);
     if (result.format != 0) return result;
     for (const int subtype : kFallbackSubtypes) {
-        result.format = combine(major, subtype, 0, sampleRate);
+        result.format = fits(subtype);
         if (result.format == 0) continue;
-        result.note = formatName(SFC_GET_FORMAT_INFO, major) + " files cannot hold " +
-                      formatName(SFC_GET_FORMAT_INFO, inputSubtype) + " samples; writing " +
-                      formatName(SFC_GET_FORMAT_INFO, subtype);
+        if (!result.note.empty()) result.note += "; ";
+        result.note += formatName(SFC_GET_FORMAT_INFO, major) + " files cannot hold " +
+                       formatName(SFC_GET_FORMAT_INFO, inputSubtype) + " samples; writing " +
+                       formatName(SFC_GET_FORMAT_INFO, subtype);
         return result;
     }
     result.error = "libsndfile cannot write " + formatName(SFC_GET_FORMAT_INFO, major) +
-                   " files at " + std::to_string(sampleRate) +
+                   " files at " + std::to_string(request.sampleRate) +
                    " Hz; name OUTPUT .wav, .flac or .aiff";
     return result;
 }

@@ -32,4 +32,18 @@ void installStopSignals() {
 
 bool stopRequested() { return stopSignal.load() != 0; }
 
+void dieByStopSignal() {
+    const int signalNumber = stopSignal.load();
+    if (signalNumber == 0) return;
+    struct sigaction standard{};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signalNumber, &standard, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signalNumber);
+}
+
 }  // namespace corvane::render

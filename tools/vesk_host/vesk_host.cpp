@@ -3,7 +3,7 @@
 // information texts, host GUIDs, the effect's format set-up, processing of a fixed session
 // (session_plan.h) with timed records and a saved and restored parameter set, and destroy(1).
 //
-//   vesk_host [--dll <path>] [--out <file>] [--check]
+//   vesk_host [--dll <path>] [--out <file>] [--check] [--help]
 //
 // Prints what the plug-in reports and the FNV-1a hash of the output. --out writes the output
 // as raw 32-bit float samples, stereo interleaved, little-endian. --check makes the exit code
@@ -99,12 +99,32 @@ struct Options {
     std::string dll;
     std::string out;
     bool check = false;
+    bool help = false;
 };
+
+constexpr const char* kUsage =
+    "Usage: vesk_host [--dll PATH] [--out FILE] [--check]\n"
+    "\n"
+    "Stands in for a VESK host wrapper (Winamp 3, Windows Media Player, Sonique): loads the\n"
+    "plug-in DLL, calls get_vesk and then talks to the factory and the effect only through\n"
+    "their tables, by slot position. It prints the information texts and host GUIDs, sets\n"
+    "the effect up, plays a fixed session with timed parameter changes and a saved and\n"
+    "restored parameter set, and prints a hash of the output.\n"
+    "\n"
+    "  --dll PATH   the plug-in (default: corvane_headphones.dll beside this program)\n"
+    "  --out FILE   also write the output as raw 32-bit float stereo, little-endian\n"
+    "  --check      compare every answer and the output hash with the expected values\n"
+    "  -h, --help   show this help and exit\n"
+    "\n"
+    "Exit status: 0 done (with --check: everything as expected), 1 a check failed,\n"
+    "2 wrong usage or the DLL could not be used.\n";
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--check") {
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--check") {
             o.check = true;
         } else if ((a == "--dll" || a == "--out") && i + 1 < argc) {
             (a == "--dll" ? o.dll : o.out) = argv[++i];
@@ -120,8 +140,13 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: vesk_host [--dll <path>] [--out <file>] [--check]\n");
+        std::fprintf(stderr, "usage: vesk_host [--dll <path>] [--out <file>] [--check]\n"
+                             "Try 'vesk_host --help'.\n");
         return 2;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     if (options.dll.empty()) options.dll = corvane::besideThisProgram(corvane::kPluginDllName);
 
@@ -206,7 +231,11 @@ int main(int argc, char** argv) {
         std::printf("wrote %s\n", options.out.c_str());
     }
 
-    if (!options.check) return 0;
+    if (!options.check) {
+        std::printf("vesk_host: played %d frames through %s, output fnv1a64 %016" PRIx64 "\n",
+                    session::kFrames, options.dll.c_str(), result.hash);
+        return 0;
+    }
     if (result.hash != session::kGoldenOutputHash) {
         std::printf("FAIL: output hash %016" PRIx64 ", expected %016" PRIx64
                     " (kGoldenOutputHash in tools/vesk_host/session_plan.h)\n",
@@ -214,5 +243,9 @@ int main(int argc, char** argv) {
         ++failures;
     }
     std::printf(failures == 0 ? "session matches\n" : "%d failures\n", failures);
+    if (failures == 0)
+        std::printf("vesk_host: played %d frames through %s: every answer and the output as "
+                    "expected\n",
+                    session::kFrames, options.dll.c_str());
     return failures == 0 ? 0 : 1;
 }

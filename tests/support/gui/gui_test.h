@@ -12,6 +12,7 @@
 #include "tests/support/gui/dialog_template.h"
 #include "tests/support/gui/message_pump.h"
 #include "tests/support/gui/pixel_capture.h"
+#include "tests/support/gui/popup_menu_driver.h"
 #include "tests/support/gui/resource_count.h"
 #include "tests/support/gui/screen.h"
 #include "tests/support/gui/user_input.h"

@@ -1,0 +1,71 @@
+#pragma once
+// Check: a Push-like face with a 10 x 10 box left of the title, filled with litColor while the
+// state is on. The state toggles on the press (mouse button, double click, or the return,
+// space or E key going down, auto-repeats included); the parent reads getState() when the
+// button's own BN_CLICKED arrives. The editor panel's bypass switch is one.
+//
+// Script properties: "title", "backColor", "foreColor", "litColor", "borderColor", "state".
+//
+// Message map:
+//   WM_MOUSELEAVE    hover and tracking off, repaint              handled, 0
+//   WM_MOUSEHOVER    hover on, repaint                            handled, 0
+//   WM_MOUSEMOVE     hover tracking request                       passed on
+//   WM_LBUTTONDOWN   pressed on, state toggled, repaint           passed on
+//   WM_LBUTTONDBLCLK the same                                     passed on
+//   WM_LBUTTONUP     pressed off, repaint                         passed on
+//   WM_SETFOCUS      repaint                                      passed on
+//   WM_PAINT         face and frame, box, title                   handled, 0
+//   BM_SETCHECK      state = wParam, no repaint                   handled, wParam
+//   BM_GETCHECK      -                                            handled, state
+//   WM_KEYDOWN       activation keys as WM_LBUTTONDOWN            passed on
+//                    other keys: the previous procedure's answer  handled
+//   WM_KEYUP         activation keys as WM_LBUTTONUP              passed on
+//                    other keys: the previous procedure's answer  handled
+
+#include "widgets/button_pointer.h"
+#include "widgets/button_properties.h"
+#include "widgets/widget.h"
+
+namespace corvane {
+
+class Check : public Widget {
+public:
+    bool processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                        LRESULT& result, DWORD tableId) override;
+    // Takes over the control's check state first (BM_GETCHECK not 0: state 1).
+    bool attach(HWND control);
+    void configure(const char* script);
+
+    std::int32_t getState() const { return properties_.state; }
+    // No repaint: the caller invalidates (it may be on another thread).
+    void setState(std::int32_t value) { properties_.state = value; }
+
+    const CheckProperties& properties() const { return properties_; }
+    bool hovering() const { return pointer_.hover; }
+    bool pressed() const { return pointer_.pressed; }
+
+private:
+    MessageResult onMouseLeave(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onMouseHover(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onMouseMove(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onLeftDown(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onLeftUp(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onSetFocus(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onPaint(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onSetCheck(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onGetCheck(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onKeyDown(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onKeyUp(MessageId, WordParam, LongParam, bool& handled);
+
+    MessageResult toPreviousProc(MessageId message, WordParam wParam, LongParam lParam);
+
+    static const MessageEntry<Check> kMessageMap[];
+
+    CheckProperties properties_;
+    WidgetText fontFace_{kWidgetFont.face};
+    std::int32_t fontSize_ = kWidgetFont.size;
+    ButtonPointer pointer_;
+    bool focused_ = false;  // worked out at the start of each paint, for that paint
+};
+
+}  // namespace corvane

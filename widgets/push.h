@@ -1,0 +1,63 @@
+#pragma once
+// Push: a button face in a frame with a title. Under the resting pointer the face turns a
+// shade lighter with a raised bevel; held down, the bevel turns sunken and the title moves
+// one pixel right and down. The click itself is the button's own: its procedure still takes
+// the focus and the capture and sends BN_CLICKED to the parent. Base of Choice.
+//
+// Script properties: "title", "backColor", "foreColor", "borderColor" (button_properties.h).
+//
+// Message map:
+//   WM_MOUSELEAVE    hover and tracking off, repaint          handled, 0
+//   WM_MOUSEHOVER    hover on, repaint                        handled, 0
+//   WM_MOUSEMOVE     hover tracking request                   passed on
+//   WM_LBUTTONDOWN   pressed on, repaint                      passed on
+//   WM_LBUTTONDBLCLK pressed on, repaint                      passed on
+//   WM_LBUTTONUP     pressed off, repaint                     passed on
+//   WM_SETFOCUS      repaint                                  passed on
+//   WM_PAINT         face and frame, title, drawExtra         handled, 0
+// (Losing the focus asks for no repaint: the focus frame stays until the next one.)
+
+#include "widgets/button_pointer.h"
+#include "widgets/button_properties.h"
+#include "widgets/widget.h"
+
+namespace corvane {
+
+class Push : public Widget {
+public:
+    Push() : Push("Push") {}
+
+    bool processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                        LRESULT& result, DWORD tableId) override;
+    // Reads the script (null: the control's window text) into the properties, then repaints.
+    void configure(const char* script);
+
+    // Slot 5: drawn at the end of every paint, with the content offset (0, or 1 pressed).
+    virtual void drawExtra(Canvas& canvas, int offset);
+
+    const FaceProperties& properties() const { return properties_; }
+    bool hovering() const { return pointer_.hover; }
+    bool pressed() const { return pointer_.pressed; }
+
+protected:
+    explicit Push(const char* kindName) : properties_(kindName) {}
+
+    MessageResult onMouseLeave(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onMouseHover(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onMouseMove(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onLeftDown(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onLeftUp(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onSetFocus(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onPaint(MessageId, WordParam, LongParam, bool& handled);
+
+    FaceProperties properties_;
+    WidgetText fontFace_{kWidgetFont.face};
+    std::int32_t fontSize_ = kWidgetFont.size;
+    ButtonPointer pointer_;
+    bool focused_ = false;  // worked out at the start of each paint, for that paint
+
+private:
+    static const MessageEntry<Push> kMessageMap[];
+};
+
+}  // namespace corvane
