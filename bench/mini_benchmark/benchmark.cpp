@@ -57,6 +57,11 @@ Benchmark* Benchmark::Arg(int64_t value) {
     return this;
 }
 
+Benchmark* Benchmark::Args(const std::vector<int64_t>& values) {
+    argTuples_.push_back(values);
+    return this;
+}
+
 Benchmark* Benchmark::ArgsProduct(const std::vector<std::vector<int64_t>>& valueLists) {
     // Every combination, the first list varying fastest (Google Benchmark's order).
     if (valueLists.empty()) return this;

@@ -23,7 +23,7 @@ void BM_Sum(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["per_call"] = 2.5;
 }
-BENCHMARK(BM_Sum)->ArgsProduct({{1, 2}, {10, 20}})->ArgNames({"a", "b"});
+BENCHMARK(BM_Sum)->ArgsProduct({{1, 2}, {10, 20}})->ArgNames({"a", "b"})->Args({3, 30});
 
 void BM_Refused(benchmark::State& state, const char* why) {
     state.SkipWithError(why);
@@ -64,6 +64,8 @@ TEST(MiniBenchmark, RunsEveryInstanceWithItsNameAndCounters) {
     EXPECT_LT(first, second);
     EXPECT_LT(second, third);
     EXPECT_NE(r.output.find("BM_Sum/a:2/b:20 "), std::string::npos);
+    EXPECT_GT(r.output.find("BM_Sum/a:3/b:30 "), r.output.find("BM_Sum/a:2/b:20 "));  // Args after
+    EXPECT_NE(r.output.find("BM_Sum/a:3/b:30 "), std::string::npos);
     EXPECT_NE(r.output.find(" per_call=2.5\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("items_per_second="), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("BM_Single/frames:7 "), std::string::npos) << r.output;

@@ -5,7 +5,7 @@
 //
 //   benchmark::State      range-for over the timed iterations, iterations(), range(i),
 //                         counters (plain values), SetItemsProcessed, SkipWithError
-//   BENCHMARK, BENCHMARK_CAPTURE with ->Arg, ->ArgsProduct, ->ArgName, ->ArgNames
+//   BENCHMARK, BENCHMARK_CAPTURE with ->Arg, ->Args, ->ArgsProduct, ->ArgName, ->ArgNames
 //   DoNotOptimize, ClobberMemory
 //
 // and a main (in this library) that runs every registered benchmark, or those whose name
@@ -117,6 +117,7 @@ public:
     Benchmark(std::string name, std::function<void(State&)> function);
 
     Benchmark* Arg(int64_t value);
+    Benchmark* Args(const std::vector<int64_t>& values);
     Benchmark* ArgsProduct(const std::vector<std::vector<int64_t>>& valueLists);
     Benchmark* ArgName(const std::string& name);
     Benchmark* ArgNames(const std::vector<std::string>& names);
