@@ -79,19 +79,26 @@ int32_t processBlock(JetAudioClient& client) {
     return client.process(samples.data(), static_cast<int32_t>(samples.size() * 2));
 }
 
+// Loads the DLL beside this program and creates the plug-in; its page thread (the one thread
+// that construction adds), or 0 on failure.
+DWORD createWithPageThread(JetAudioClient& client) {
+    std::string error;
+    EXPECT_TRUE(client.load(besideThisProgram(kPluginDllName), &error)) << error;
+    const std::set<DWORD> before = test::threadsOfThisProcess();
+    if (!client.create(0)) return 0;
+    const std::vector<DWORD> added = test::newThreads(before, test::threadsOfThisProcess());
+    EXPECT_EQ(added.size(), 1u);
+    return added.size() == 1 ? added[0] : 0;
+}
+
 class PropertyPage : public gui_test::ScreenTest {
 protected:
     void SetUp() override {
         gui_test::ScreenTest::SetUp();
         CORVANE_REQUIRE_PRIVATE_REGISTRY();
         ASSERT_TRUE(block);
-        std::string error;
-        ASSERT_TRUE(client.load(besideThisProgram(kPluginDllName), &error)) << error;
-        const std::set<DWORD> before = test::threadsOfThisProcess();
-        ASSERT_TRUE(client.create(0));
-        const std::vector<DWORD> added = test::newThreads(before, test::threadsOfThisProcess());
-        ASSERT_EQ(added.size(), 1u);
-        pageThread = added[0];
+        pageThread = createWithPageThread(client);
+        ASSERT_NE(pageThread, 0u);
         for (int i = 0; i < ControlBlock::kSlotCount; ++i) {
             if (std::strcmp(block->slots[i].name, test::kSlotName) == 0) slot = i;
         }
@@ -267,6 +274,119 @@ TEST_F(PropertyPage, DestroyWhileThePageIsOpeningEndsItWithinABound) {
     CloseHandle(thread);
     EXPECT_EQ(frameOf(pageThread), nullptr);
     UnhookWindowsHookEx(hook);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The host stand-in's --page, as the README has users try it: the page opens, and closing it
+// ends the program.
+TEST(HostStandInPage, OpensThePageAndEndsWhenItIsClosed) {
+    ASSERT_TRUE(gui_test::haveScreen()) << gui_test::kNoScreen;
+    const std::string program = besideThisProgram("jetaudio_host.exe");
+    std::string line = "\"" + program + "\" --page";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &started));
+    CloseHandle(started.hThread);
+    HWND page = nullptr;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            page = FindWindowExA(nullptr, nullptr, "#32770", test::kFullName);
+            return page != nullptr && IsWindowVisible(page);
+        },
+        kOpenLimit + 5000));
+    // The stand-in looks for its page every 20 ms: it must have seen it before it closes.
+    Sleep(1000);
+    if (page != nullptr) PostMessageA(page, WM_CLOSE, 0, 0);
+    const bool ended = WaitForSingleObject(started.hProcess, 15000) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(started.hProcess, 1);
+    DWORD code = 1;
+    GetExitCodeProcess(started.hProcess, &code);
+    CloseHandle(started.hProcess);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(code, 0u);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The object's end with its page open, seen from a test double of the manager that stands in
+// for the real one meanwhile: the preset is saved, the slot's name cleared, the page closed and
+// the page thread ended, in that order, and only then comes CMD_RELEASE_SLOT with the
+// manager's own window as lParam.
+TEST(LeavingWithThePageOpen, SavesClearsClosesEndsThenReleases) {
+    ASSERT_TRUE(gui_test::haveScreen()) << gui_test::kNoScreen;
+    CORVANE_REQUIRE_PRIVATE_REGISTRY();
+    SharedBlock block;
+    ASSERT_TRUE(block);
+    struct RestoreManager {
+        ControlBlock& block;
+        const uint32_t window = block.managerWindow.load();
+        ~RestoreManager() { block.managerWindow.store(window); }
+    } restore{*block};
+    constexpr int kSlot = 9;
+    test::FakeManager manager(*block, kSlot);
+    test::deletePresetKey();
+
+    JetAudioClient client;
+    const DWORD pageThreadId = createWithPageThread(client);
+    ASSERT_NE(pageThreadId, 0u);
+    const HANDLE pageThread = OpenThread(SYNCHRONIZE, FALSE, pageThreadId);
+    ASSERT_STREQ(block->slots[kSlot].name, test::kSlotName);
+    client.togglePropertyPage(0);
+    HWND frame = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (frame = frameOf(pageThreadId)) != nullptr; }, kOpenLimit));
+
+    // Rounds of a watcher at which each step was first seen. Within a round the later steps
+    // are looked at first, so steps taken in order can never be seen out of order.
+    enum Step { kPresetSaved, kNameCleared, kPageClosed, kThreadEnded, kSteps };
+    std::atomic<int> seenAt[kSteps];
+    for (auto& round : seenAt) round.store(-1);
+    std::atomic<bool> stop{false};
+    std::thread watcher([&] {
+        for (int round = 0; !stop.load() && seenAt[kThreadEnded].load() < 0; ++round) {
+            bool seen[kSteps] = {};
+            seen[kThreadEnded] = WaitForSingleObject(pageThread, 0) == WAIT_OBJECT_0;
+            seen[kPageClosed] = !IsWindow(frame);
+            seen[kNameCleared] = block->slots[kSlot].name[0] == '\0';
+            seen[kPresetSaved] = test::readPresetValue().has_value();
+            for (int step = 0; step < kSteps; ++step) {
+                if (seen[step] && seenAt[step].load() < 0) seenAt[step].store(round);
+            }
+        }
+    });
+    bool allDoneAtRelease = false;
+    LPARAM releaseArgument = 0;
+    manager.onCommand = [&](const test::FakeManager::Command& command) {
+        if (command.code != CMD_RELEASE_SLOT) return;
+        releaseArgument = command.argument;
+        allDoneAtRelease = test::readPresetValue().has_value() &&
+                           block->slots[kSlot].name[0] == '\0' && !IsWindow(frame) &&
+                           WaitForSingleObject(pageThread, 0) == WAIT_OBJECT_0;
+    };
+    client.destroy();
+    stop.store(true);
+    watcher.join();
+    CloseHandle(pageThread);
+
+    for (int step = 0; step < kSteps; ++step) EXPECT_GE(seenAt[step].load(), 0) << step;
+    for (int step = 1; step < kSteps; ++step) {
+        EXPECT_LE(seenAt[step - 1].load(), seenAt[step].load()) << step;
+    }
+    EXPECT_TRUE(allDoneAtRelease);
+    EXPECT_EQ(releaseArgument, reinterpret_cast<LPARAM>(manager.handle()));
+    EXPECT_EQ(manager.commands().back().code, WPARAM{CMD_RELEASE_SLOT});
+    EXPECT_STREQ(block->slots[kSlot].name + 1, test::kSlotName + 1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // produce, checked by the pixels they paint: faces, bevels, frames and boxes (never glyphs).
 #include <windows.h>
 
+#include <thread>
+
 #include "tests/widgets/widget_dialog.h"
 #include "widgets/check.h"
 #include "widgets/group.h"
@@ -264,6 +266,19 @@ TEST_F(ButtonWidgets, SetCheckChangesTheStateWithoutARepaint) {
     check.setState(1);
     check.invalidate();
     EXPECT_TRUE(captureClient(control).all(0xFF8888, 3, 3, 8, 8));
+}
+
+// The editor panel's refresh sets the state and invalidates from its own thread; the paint
+// that follows runs on the dialog's thread.
+TEST_F(ButtonWidgets, StateSetFromAnotherThreadIsPaintedByTheOwner) {
+    HWND control = dialog.control(kCheckId);
+    captureClient(control);
+    std::thread refresh([&] {
+        check.setState(1);
+        check.invalidate();
+    });
+    refresh.join();
+    EXPECT_TRUE(pumpUntil([&] { return captureClient(control).all(0xFF8888, 3, 3, 8, 8); }, 2s));
 }
 
 TEST_F(ButtonWidgets, GroupFrameIgnoresTheFocus) {

@@ -226,6 +226,39 @@ TEST(Canvas, TextInTheCurrentColourWithoutBackground) {
     EXPECT_GT(p.count(kPaper, 2, 2, 20, 14), 10);
 }
 
+TEST(Canvas, LineDrawsItsEndPointAndLineStyleWidensThePen) {
+    const Capture thin = drawn(12, 12, [](Canvas& c) { c.line(1, 1, 6, 1); });
+    EXPECT_TRUE(thin.all(kInk, 1, 1, 6, 1));
+    EXPECT_EQ(thin.count(kInk), 6);
+    const Capture wide = drawn(20, 20, [](Canvas& c) {
+        c.setLineStyle(0x0300, 5, nullptr);  // solid, square caps, 5 pixels
+        c.line(5, 10, 14, 10);
+    });
+    EXPECT_TRUE(wide.all(kInk, 5, 8, 10, 5));  // the band is 5 rows high around row 10
+    EXPECT_EQ(wide.count(kInk, 0, 0, 20, 7), 0);
+}
+
+TEST(Canvas, WideTextTakesItsLengthFromThePrefix) {
+    // An automation string: its byte length in the 4 bytes before the first character; the
+    // characters after the length are not drawn.
+    struct {
+        std::uint32_t bytes;
+        wchar_t text[4];
+    } automation{2 * sizeof(wchar_t), {L'W', L'W', L'W', 0}};
+    const wchar_t* two = automation.text;
+    int widthTwo = 0, widthOne = 0;
+    const Capture p = drawn(60, 20, [&](Canvas& c) {
+        c.setFont(14, "BArial");
+        widthTwo = c.textWidth(two);
+        widthOne = c.textWidth("W");
+        c.drawText(2, 2, two);
+        EXPECT_GT(c.textHeight(two), 0);
+    });
+    EXPECT_EQ(widthTwo, 2 * widthOne);
+    EXPECT_GT(p.count(kInk, 2, 2, widthTwo, 16), 10);
+    EXPECT_EQ(p.count(kInk, 2 + widthTwo + 1, 0, 60 - widthTwo - 3, 20), 0);
+}
+
 TEST(Canvas, SystemColorSwapsRedAndBlue) {
     EXPECT_EQ(Canvas::systemColor(0x123456), 0x563412);
     const COLORREF window = GetSysColor(COLOR_WINDOW);

@@ -4,6 +4,7 @@
 //
 //   jetaudio_host [--dll <path>] [--set <number>=<value>]... [--partial-tail]
 //                 [--report <file>] <input.wav> <output.wav>
+//   jetaudio_host [--dll <path>] --page
 //   jetaudio_host --help
 //
 //   --dll           the plug-in (default: corvane_headphones.dll beside this program)
@@ -12,6 +13,8 @@
 //                   stays untouched
 //   --report        write what the plug-in said (information texts, parameters 200 and 201
 //                   at start and end) as key=value lines
+//   --page          open the plug-in's property page (through the tray manager it starts)
+//                   and wait until it is closed; no files
 //
 // Exit status: 0 rendered, 1 a check or the plug-in failed, 2 wrong usage or unreadable files.
 
@@ -23,6 +26,7 @@
 
 #include "tools/jetaudio_host/host_render.h"
 #include "tools/jetaudio_host/jetaudio_client.h"
+#include "tools/jetaudio_host/property_page_session.h"
 #include "tools/jetaudio_host/wav_file.h"
 #include "tools/common/beside_this_program.h"
 
@@ -33,6 +37,7 @@ using namespace corvane::jetaudio_host;
 constexpr const char* kUsage =
     "Usage: jetaudio_host [--dll PATH] [--set N=V]... [--partial-tail] [--report FILE]\n"
     "                     INPUT.wav OUTPUT.wav\n"
+    "       jetaudio_host [--dll PATH] --page\n"
     "\n"
     "Stands in for the jetAudio player: loads the plug-in DLL, creates the plug-in through\n"
     "JPluginCreate and plays a 16-bit PCM WAV file through it in player-sized blocks, calling\n"
@@ -45,6 +50,9 @@ constexpr const char* kUsage =
     "                  it stays untouched\n"
     "  --report FILE   write what the plug-in said (information texts, parameters 200 and\n"
     "                  201 at start and end) as key=value lines\n"
+    "  --page          instead of playing a file: open the plug-in's property page\n"
+    "                  (through the tray manager veduvuvu.exe, which the plug-in starts\n"
+    "                  beside itself) and wait until it is closed\n"
     "  -h, --help      show this help and exit\n"
     "\n"
     "Exit status: 0 rendered, 1 a check or the plug-in failed, 2 wrong usage or unreadable\n"
@@ -53,7 +61,8 @@ constexpr const char* kUsage =
 int usage(const char* why) {
     std::fprintf(stderr,
                  "jetaudio_host: %s\nusage: jetaudio_host [--dll <path>] [--set <n>=<v>]... "
-                 "[--partial-tail] [--report <file>] <input.wav> <output.wav>\n",
+                 "[--partial-tail] [--report <file>] <input.wav> <output.wav>\n"
+                 "       jetaudio_host [--dll <path>] --page\n",
                  why);
     return 2;
 }
@@ -76,6 +85,7 @@ int main(int argc, char** argv) {
     std::string dll = corvane::besideThisProgram(corvane::kPluginDllName);
     std::string reportPath, input, output;
     RenderOptions options;
+    bool page = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -89,6 +99,8 @@ int main(int argc, char** argv) {
             options.parameters.push_back(setting);
         } else if (arg == "--partial-tail") {
             options.partialTail = true;
+        } else if (arg == "--page") {
+            page = true;
         } else if (arg == "--report" && i + 1 < argc) {
             reportPath = argv[++i];
         } else if (!arg.empty() && arg[0] == '-') {
@@ -100,6 +112,16 @@ int main(int argc, char** argv) {
         } else {
             return usage("too many files");
         }
+    }
+    if (page) {
+        if (!input.empty()) return usage("--page takes no files");
+        JetAudioClient client;
+        std::string error;
+        if (!client.load(dll, &error)) {
+            std::fprintf(stderr, "jetaudio_host: %s\n", error.c_str());
+            return 1;
+        }
+        return showPropertyPage(client);
     }
     if (output.empty()) return usage("an input and an output file are needed");
 
