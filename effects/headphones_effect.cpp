@@ -18,6 +18,16 @@ constexpr float kWidthShare = 0.4f;
 
 // Two channels stored as consecutive interleaved stereo frames, the layout of the scratch
 // buffers, so a chunk moves with one copy.
+// A host sample that is not a number or infinite is heard as silence: passed through the dry
+// path it would make the output not a number (infinity minus infinity in the blend). Finite
+// samples pass unchanged, so every finite result stays bit for bit what it was. Written on
+// the bits so that the blend loop still vectorizes.
+inline float finiteOrSilence(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & 0x7F800000u) != 0x7F800000u ? v : 0.0f;
+}
+
 bool isInterleavedPair(const float* left, const float* right, int32_t stride) {
     return stride == 2 && right == left + 1;
 }
@@ -219,8 +229,8 @@ void HeadphonesEffect::processChunk(const float* const* in, int32_t inStride, fl
     // the interleaved loop vectorizes without changing a single result.
     float* mixed = direct ? out[0] : engineOut;
     for (size_t j = 0; j < samples; ++j) {
-        const float d = dry[j];
-        mixed[j] = (d + (wet[j] - d) * r) * makeup;
+        const float d = finiteOrSilence(dry[j]);
+        mixed[j] = (d + (finiteOrSilence(wet[j]) - d) * r) * makeup;
     }
     if (widthOn != 0) {
         for (int32_t i = 0; i < frames; ++i) {

@@ -29,7 +29,7 @@ namespace corvane {
 template <class T>
 T* destroyObject(T* self, int32_t flags) noexcept {
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(self);
-    self->~T();
+    self->T::~T();  // qualified: the destructors are not virtual, T is the exact type
     if (flags & 1) ::operator delete(static_cast<void*>(self));
     return reinterpret_cast<T*>(address);
 }

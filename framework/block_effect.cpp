@@ -1,6 +1,7 @@
 #include "framework/block_effect.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/parameter.h"
 #include "framework/record_list.h"
@@ -14,9 +15,10 @@ bool isDue(const ControlRecordHeader& head, int64_t position) {
     return head.time == kUntimed || head.time <= position;
 }
 
-// position + frames without signed overflow (wraps like the hosts' own arithmetic would).
-int64_t addFrames(int64_t position, int64_t frames) {
-    return static_cast<int64_t>(static_cast<uint64_t>(position) + static_cast<uint64_t>(frames));
+// Frames from `position` to a later `time`. Counted unsigned, so the distance is exact even
+// where time - position does not fit a signed 64-bit number.
+uint64_t framesUntil(int64_t time, int64_t position) {
+    return static_cast<uint64_t>(time) - static_cast<uint64_t>(position);
 }
 
 }  // namespace
@@ -62,7 +64,9 @@ int32_t BlockEffect::processEvents(int64_t position, float* const* in, int32_t i
         return 1;
     }
 
-    const int64_t end = addFrames(position, frames);
+    // The block is tracked as the frames still to run rather than as an end position: a
+    // block may reach past the largest position, where position + frames has no value.
+    int32_t remaining = frames;
     ControlRecordHeader head;
     for (;;) {
         bool haveHead = records->peekHead(&head) != 0;
@@ -70,19 +74,22 @@ int32_t BlockEffect::processEvents(int64_t position, float* const* in, int32_t i
             applyRecord(records);
             haveHead = records->peekHead(&head) != 0;
         }
-        if (!haveHead || head.time > end) {
+        // Here the head, if any, lies after `position`.
+        const uint64_t untilHead =
+            haveHead ? framesUntil(head.time, position) : UINT64_MAX;
+        if (untilHead > static_cast<uint64_t>(remaining)) {
             // The rest of the block is one run; records timed after it stay in the list.
-            if (end > position) {
-                processBlock(position, inCopy, inStride, outCopy, outStride,
-                             static_cast<int32_t>(end - position));
+            if (remaining > 0) {
+                processBlock(position, inCopy, inStride, outCopy, outStride, remaining);
             }
             return 1;
         }
-        // The head lies inside the block, after `position`: run up to it, then apply it
-        // (a record timed exactly at the end is thus applied after the last run).
-        processBlock(position, inCopy, inStride, outCopy, outStride,
-                     static_cast<int32_t>(head.time - position));
+        // The head lies inside the block: run up to it, then apply it (a record timed
+        // exactly at the end is thus applied after the last run).
+        const auto run = static_cast<int32_t>(untilHead);
+        processBlock(position, inCopy, inStride, outCopy, outStride, run);
         position = head.time;
+        remaining -= run;
     }
 }
 

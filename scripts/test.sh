@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native build (unit tests), the same tests with
-# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows i686 build under Wine, and a
-# bounded fuzzing run of the property-script parser. Exits non-zero on any failure.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows i686 build under Wine, the
+# threaded code under ThreadSanitizer, and a bounded fuzzing run of every parser of outside
+# bytes (FUZZ_SECONDS in all, default 60). Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_ROOT:-$root/build}
@@ -36,7 +37,19 @@ bash "$root/scripts/wine-prefix.sh" "$build/win32/wineprefix"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$build/win32" -j "$jobs" --timeout 900 --output-on-failure
 
-step "fuzzing the property-script parser for ${fuzz_seconds}s"
-BUILD_ROOT="$build" bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
+step "thread sanitizer: parameters written during processing, the render tool's threads"
+# Only what the threads touch is built: the effect's cross-thread test and the render tool
+# with its tests. Any report ends the program with a failure.
+cmake -S "$root" -B "$build/tsan" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=thread" -DCMAKE_C_FLAGS="-O1 -g -fsanitize=thread" >/dev/null
+tsan_tests=(effects_thread_tests corvane_render_loop_tests corvane_render_output_tests
+  corvane_render_refusal_tests)
+cmake --build "$build/tsan" -j "$jobs" --target corvane_render "${tsan_tests[@]}"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir "$build/tsan" -j "$jobs" --timeout 900 --output-on-failure \
+  -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
+
+step "fuzzing every parser of outside bytes for ${fuzz_seconds}s in all"
+BUILD_ROOT="$build" FUZZ_BUILD_JOBS="$jobs" bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
 
 step "all tests passed"

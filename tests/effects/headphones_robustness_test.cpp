@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,56 @@ TEST(HeadphonesRobustness, ValidatorSweep) {
         }
     }
     EXPECT_TRUE(problems.empty()) << problems.size() << " failing cases, first: " << problems.front();
+}
+
+// ---- Samples that are not numbers.
+
+// A host may hand over samples that are not numbers or infinite (a broken decoder or
+// filter before us): in the dry path they are heard as silence, so the output stays finite
+// in every mode. The engine itself takes them as its own input conversion does (NaN as 0,
+// infinities as full scale), so with reverberation the result is finite, not silent.
+TEST(HeadphonesRobustness, NonFiniteInputIsHeardAsSilenceInTheDryPath) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Mode {
+        const char* name;
+        int32_t bypass;
+        float room;
+        int32_t widthOn;
+        bool dryOnly;  // the output is then the silenced input's, bit for bit
+    };
+    const Mode modes[] = {{"bypass", 1, 0.3f, 0, true},
+                          {"no room", 0, 0.0f, 1, true},
+                          {"reverb", 0, 1.0f, 0, false},
+                          {"reverb and width", 0, 0.3f, 1, false}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        EffectPtr hostile = makeEffect();
+        EffectPtr quiet = makeEffect();
+        for (HeadphonesEffect* e : {hostile.get(), quiet.get()}) {
+            e->setBypass(mode.bypass);
+            e->setParameterValue(HeadphonesEffect::kRoom, mode.room);
+            e->setParameterIntValue(HeadphonesEffect::kWidthEnable, mode.widthOn);
+            e->setParameterValue(HeadphonesEffect::kWidth, 1.0f);
+            e->setParameterValue(HeadphonesEffect::kGain, 2.0f);
+        }
+        std::vector<float> input = noise(256, 2, 5);
+        std::vector<float> silenced = input;
+        const float bad[] = {nan, inf, -inf, -nan};
+        for (size_t i = 0; i < 4; ++i) {
+            input[40 + 7 * i] = bad[i];
+            silenced[40 + 7 * i] = 0.0f;
+        }
+        const std::vector<float> out = runEffect(*hostile, input, 2);
+        const std::vector<float> expected = runEffect(*quiet, silenced, 2);
+        for (size_t i = 0; i < out.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(out[i])) << i;
+            if (mode.dryOnly) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(out[i]), std::bit_cast<uint32_t>(expected[i]))
+                    << i;
+            }
+        }
+    }
 }
 
 // ---- Residue.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "framework/control_record.h"
@@ -131,6 +132,61 @@ TEST(ProcessEvents, WithoutRecordsTheBlockIsOneRun) {
     expectRuns(effect, {{-5000000000LL, 64, 1.0f, 0.25f}});
     EXPECT_EQ(b.outRight[63], b.inRight[63]);
     EXPECT_EQ(b.outRight[64], -9.0f);
+}
+
+// A block may reach past the largest 64-bit position: with a list it must run exactly as
+// without one, split at the records inside it.
+TEST(ProcessEvents, ABlockPastTheLargestPositionIsStillProcessed) {
+    constexpr int64_t kLast = INT64_MAX;
+    struct Case {
+        const char* name;
+        int64_t position;
+        std::vector<ControlRecord> records;
+        std::initializer_list<RunCase> runs;
+        size_t recordsLeft;
+    };
+    const Case cases[] = {
+        {"no list", kLast - 10, {}, {{kLast - 10, 64, 1.0f, 0.25f}}, 0},
+        {"empty list", kLast - 10, {}, {{kLast - 10, 64, 1.0f, 0.25f}}, 0},
+        {"record inside",
+         kLast - 10,
+         {makeFloatValueRecord(1, 0.5f, 0, 0, kLast - 4)},
+         {{kLast - 10, 6, 1.0f, 0.25f}, {kLast - 4, 58, 0.5f, 0.25f}},
+         0},
+        {"record at the last position",
+         kLast - 63,
+         {makeFloatValueRecord(1, 0.5f, 0, 0, kLast)},
+         {{kLast - 63, 63, 1.0f, 0.25f}, {kLast, 1, 0.5f, 0.25f}},
+         0},
+        {"block starting at the last position", kLast, {}, {{kLast, 64, 1.0f, 0.25f}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEffect effect;
+        StereoBuffers b(64);
+        FakeRecordList list;
+        for (const ControlRecord& r : c.records) list.push(r);
+        const bool withList = c.name != std::string_view("no list");
+        EXPECT_EQ(effect.processEvents(c.position, b.in, 1, b.out, 1,
+                                       withList ? &list : nullptr, 64),
+                  1);
+        expectRuns(effect, c.runs);
+        EXPECT_EQ(list.records.size(), c.recordsLeft);
+        EXPECT_EQ(b.outLeft[63], b.inLeft[63]);
+        EXPECT_EQ(b.outLeft[64], -9.0f);
+    }
+}
+
+// The distance from a very negative position to a record far ahead does not fit a signed
+// 64-bit number; the record is simply after the block.
+TEST(ProcessEvents, ARecordFarAheadOfAVeryNegativePositionWaits) {
+    TestEffect effect;
+    StereoBuffers b(64);
+    FakeRecordList list;
+    list.push(makeFloatValueRecord(1, 0.5f, 0, 0, INT64_MAX));
+    effect.processEvents(INT64_MIN + 1, b.in, 1, b.out, 1, &list, 64);
+    expectRuns(effect, {{INT64_MIN + 1, 64, 1.0f, 0.25f}});
+    EXPECT_EQ(list.records.size(), 1u);
 }
 
 TEST(ProcessEvents, UntimedRecordsApplyAtOnceAtANegativePosition) {
