@@ -164,7 +164,7 @@ TEST(ProcessEvents, ABlockPastTheLargestPositionIsStillProcessed) {
         SCOPED_TRACE(c.name);
         TestEffect effect;
         StereoBuffers b(64);
-        FakeRecordList list;
+        QueueRecordList list;
         for (const ControlRecord& r : c.records) list.push(r);
         const bool withList = c.name != std::string_view("no list");
         EXPECT_EQ(effect.processEvents(c.position, b.in, 1, b.out, 1,
@@ -182,7 +182,7 @@ TEST(ProcessEvents, ABlockPastTheLargestPositionIsStillProcessed) {
 TEST(ProcessEvents, ARecordFarAheadOfAVeryNegativePositionWaits) {
     TestEffect effect;
     StereoBuffers b(64);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeFloatValueRecord(1, 0.5f, 0, 0, INT64_MAX));
     effect.processEvents(INT64_MIN + 1, b.in, 1, b.out, 1, &list, 64);
     expectRuns(effect, {{INT64_MIN + 1, 64, 1.0f, 0.25f}});
