@@ -351,6 +351,29 @@ TEST(RenderTool, WorksInPipelinesWithSox) {
     EXPECT_TRUE(readSound(rendered.folder / "out.wav").samples == rendered.expected.samples);
 }
 
+// On a terminal (a pseudo-terminal from script(1) here) a long render shows a bar with its
+// total; a stream, whose length is unknown, shows the position and the time taken instead.
+TEST(RenderTool, ShowsProgressOnATerminal) {
+    ScratchFolder folder;
+    const std::string input = folder / "long.wav";
+    writeSound(input, makeSound(kWav16, 8000, 1, 12.0));
+    const std::string inTerminal = "script -qec '\"$CORVANE_RENDER\" ";
+
+    const ToolRun file = runShell(inTerminal + input + " " + (folder / "a.wav") + "' /dev/null");
+    ASSERT_EQ(file.exitCode, 0) << file.out;
+    EXPECT_TRUE(contains(file.out, "%  ")) << file.out;
+    EXPECT_TRUE(contains(file.out, " / 12.0 s")) << file.out;
+
+    const std::string fifo = folder / "stream";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const ToolRun stream = runShell("cat '" + input + "' > '" + fifo + "' & " + inTerminal +
+                                    fifo + " " + (folder / "b.wav") + "' /dev/null");
+    ASSERT_EQ(stream.exitCode, 0) << stream.out;
+    EXPECT_TRUE(contains(stream.out, "s rendered")) << stream.out;
+    EXPECT_TRUE(contains(stream.out, "elapsed")) << stream.out;
+    EXPECT_FALSE(contains(stream.out, "%")) << stream.out;
+}
+
 // ---- signals
 
 class RenderStoppedBySignal : public ::testing::TestWithParam<int> {};
