@@ -153,6 +153,31 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundingCase{"wav_24_bit", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 24}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class RenderPassesThrough : public ::testing::TestWithParam<RoundingCase> {};
+
+// With no room and bypass the effect passes its input on unchanged, and the tool's rounding
+// gives every integer back exactly, at each word length.
+TEST_P(RenderPassesThrough, ReproducingIntegerFilesExactly) {
+    const RoundingCase& c = GetParam();
+    ScratchFolder folder;
+    Sound input = makeSound(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 1.0);
+    input.format = c.format;
+    writeSound(folder / "in", input);
+    const ToolRun run =
+        runTool({folder / "in", folder / "out", "-q", "--room", "0", "--bypass", "--type", "wav"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<int32_t> expected = readInts(folder / "in");
+    EXPECT_EQ(readInts(folder / "out"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WordLengths, RenderPassesThrough,
+    ::testing::Values(RoundingCase{"wav_8_bit", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8},
+                      RoundingCase{"wav_16_bit", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16},
+                      RoundingCase{"flac_24_bit", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 24},
+                      RoundingCase{"wav_32_bit", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 32}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --dither: repeatable run to run, another seed gives other noise, the error stays within
 // 1.5 steps with no offset.
 TEST(RenderTool, DitherIsSeededAndUnbiased) {
