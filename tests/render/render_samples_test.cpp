@@ -113,6 +113,13 @@ struct RoundingCase {
     }
 };
 
+// The test signal, made at float precision, stored in `format` (quantized by libsndfile).
+void writeSignal(const std::string& path, int format, double seconds) {
+    Sound input = makeSound(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, seconds);
+    input.format = format;
+    writeSound(path, input);
+}
+
 class RenderRoundsIntegers : public ::testing::TestWithParam<RoundingCase> {};
 
 // A long render at each word length, against the float render of the same input: the mean
@@ -121,9 +128,7 @@ class RenderRoundsIntegers : public ::testing::TestWithParam<RoundingCase> {};
 TEST_P(RenderRoundsIntegers, WithNoOffsetAndAtMostHalfAStep) {
     const RoundingCase& c = GetParam();
     ScratchFolder folder;
-    Sound input = makeSound(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 20.0);
-    input.format = c.format;
-    writeSound(folder / "in.wav", input);
+    writeSignal(folder / "in.wav", c.format, 20.0);
     const ToolRun integers = runTool({folder / "in.wav", folder / "int.wav", "-q"});
     ASSERT_EQ(integers.exitCode, 0) << integers.err;
     const ToolRun floats = runTool({folder / "in.wav", folder / "float.wav", "-q", "--float"});
@@ -160,9 +165,7 @@ class RenderPassesThrough : public ::testing::TestWithParam<RoundingCase> {};
 TEST_P(RenderPassesThrough, ReproducingIntegerFilesExactly) {
     const RoundingCase& c = GetParam();
     ScratchFolder folder;
-    Sound input = makeSound(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 1.0);
-    input.format = c.format;
-    writeSound(folder / "in", input);
+    writeSignal(folder / "in", c.format, 1.0);
     const ToolRun run =
         runTool({folder / "in", folder / "out", "-q", "--room", "0", "--bypass", "--type", "wav"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
