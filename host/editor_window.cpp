@@ -144,16 +144,24 @@ void EditorWindow::postEffect(HWND window, EffectBase* effect) noexcept {
 }
 
 void EditorWindow::bindWidgets() noexcept {
-    if (!effect_) return;  // without an effect the items stay plain buttons
+    if (!effect_ || !window_) return;  // without an effect the items stay plain buttons
+    // Each widget reads its look from its item's text (configure with no script); the check
+    // takes over the item's check state.
+    bypassCheck_.attach(GetDlgItem(window_, CORVANE_IDC_BYPASS));
+    bypassCheck_.configure(nullptr);
     widgetsBound_ = true;
 }
 
+// Every change from any of the items sends all three values, in this order.
 void EditorWindow::pushValues() noexcept {
     if (!effect_ || !widgetsBound_) return;
+    effect_->setBypass(bypassCheck_.getState());
 }
 
 void EditorWindow::showValues() noexcept {
     if (!effect_ || !widgetsBound_) return;
+    bypassCheck_.setState(effect_->getBypass());
+    bypassCheck_.invalidate();
 }
 
 }  // namespace corvane

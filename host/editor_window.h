@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "framework/abi.h"
+#include "widgets/check.h"
 
 namespace corvane {
 
@@ -71,6 +72,10 @@ private:
 
     HWND window_ = nullptr;
     EffectBase* effect_ = nullptr;
+    // The widgets, bound to the template's items at WM_INITDIALOG when there is an effect.
+    // Declared after the window: they are destroyed first, by which time the window (and with
+    // it their controls) is gone.
+    Check bypassCheck_;  // item 1002: the effect's bypass
     bool widgetsBound_ = false;
 };
 

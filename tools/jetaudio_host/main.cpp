@@ -4,7 +4,7 @@
 //
 //   jetaudio_host [--dll <path>] [--set <number>=<value>]... [--partial-tail]
 //                 [--report <file>] <input.wav> <output.wav>
-//   jetaudio_host [--dll <path>] --page
+//   jetaudio_host [--dll <path>] --page [--screenshot <file.png>]
 //   jetaudio_host --help
 //
 //   --dll           the plug-in (default: corvane_headphones.dll beside this program)
@@ -15,6 +15,7 @@
 //                   at start and end) as key=value lines
 //   --page          open the plug-in's property page (through the tray manager it starts)
 //                   and wait until it is closed; no files
+//   --screenshot    with --page: write the open page to a PNG file and close it
 //
 // Exit status: 0 rendered, 1 a check or the plug-in failed, 2 wrong usage or unreadable files.
 
@@ -37,7 +38,7 @@ using namespace corvane::jetaudio_host;
 constexpr const char* kUsage =
     "Usage: jetaudio_host [--dll PATH] [--set N=V]... [--partial-tail] [--report FILE]\n"
     "                     INPUT.wav OUTPUT.wav\n"
-    "       jetaudio_host [--dll PATH] --page\n"
+    "       jetaudio_host [--dll PATH] --page [--screenshot FILE.png]\n"
     "\n"
     "Stands in for the jetAudio player: loads the plug-in DLL, creates the plug-in through\n"
     "JPluginCreate and plays a 16-bit PCM WAV file through it in player-sized blocks, calling\n"
@@ -52,7 +53,10 @@ constexpr const char* kUsage =
     "                  201 at start and end) as key=value lines\n"
     "  --page          instead of playing a file: open the plug-in's property page\n"
     "                  (through the tray manager veduvuvu.exe, which the plug-in starts\n"
-    "                  beside itself) and wait until it is closed\n"
+    "                  beside itself) and wait until it is closed; a manager that had\n"
+    "                  to be started for it is ended again\n"
+    "  --screenshot FILE.png  with --page: write the open page as the screen shows it\n"
+    "                  to FILE.png and close it\n"
     "  -h, --help      show this help and exit\n"
     "\n"
     "Exit status: 0 rendered, 1 a check or the plug-in failed, 2 wrong usage or unreadable\n"
@@ -62,7 +66,7 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "jetaudio_host: %s\nusage: jetaudio_host [--dll <path>] [--set <n>=<v>]... "
                  "[--partial-tail] [--report <file>] <input.wav> <output.wav>\n"
-                 "       jetaudio_host [--dll <path>] --page\n",
+                 "       jetaudio_host [--dll <path>] --page [--screenshot <file.png>]\n",
                  why);
     return 2;
 }
@@ -86,6 +90,7 @@ int main(int argc, char** argv) {
     std::string reportPath, input, output;
     RenderOptions options;
     bool page = false;
+    std::string screenshot;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -101,6 +106,8 @@ int main(int argc, char** argv) {
             options.partialTail = true;
         } else if (arg == "--page") {
             page = true;
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            screenshot = argv[++i];
         } else if (arg == "--report" && i + 1 < argc) {
             reportPath = argv[++i];
         } else if (!arg.empty() && arg[0] == '-') {
@@ -121,8 +128,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "jetaudio_host: %s\n", error.c_str());
             return 1;
         }
-        return showPropertyPage(client);
+        return showPropertyPage(client, screenshot);
     }
+    if (!screenshot.empty()) return usage("--screenshot goes with --page");
     if (output.empty()) return usage("an input and an output file are needed");
 
     std::string error;

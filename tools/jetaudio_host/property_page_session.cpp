@@ -4,12 +4,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "host/control_block.h"
+#include "host/manager_link.h"
+#include "tools/panel_viewer/png_writer.h"
+#include "tools/tray_manager/menu_commands.h"
 
 namespace corvane::jetaudio_host {
 
 namespace {
 
 constexpr DWORD kOpenMilliseconds = 5000;
+constexpr DWORD kPaintMilliseconds = 500;
+constexpr DWORD kManagerExitMilliseconds = 10000;
 constexpr size_t kFullNameOffset = 260;
 
 // The page's frame: a visible top-level dialog of this process captioned with `title`.
@@ -23,9 +31,67 @@ HWND findPage(const char* title) {
     return nullptr;
 }
 
+HWND publishedManager(const ControlBlock* block) {
+    if (block == nullptr) return nullptr;
+    const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(block->managerWindow.load()));
+    return window != nullptr && IsWindow(window) ? window : nullptr;
+}
+
+void endManager(HWND manager) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(manager, &processId);
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    PostMessageA(manager, WM_COMMAND, tray_manager::kExitCommand, 0);
+    if (process == nullptr) return;
+    WaitForSingleObject(process, kManagerExitMilliseconds);
+    CloseHandle(process);
+}
+
+// The screen's pixels under the window (read from the screen, so the page's own thread is
+// never asked for anything), written as PNG.
+bool writeScreenshot(HWND window, const std::string& path) {
+    RECT area{};
+    GetWindowRect(window, &area);
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return false;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool copied = false;
+    std::vector<uint32_t> pixels;
+    if (bitmap != nullptr) {
+        const HGDIOBJ old = SelectObject(memory, bitmap);
+        copied = BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY) != 0;
+        GdiFlush();
+        SelectObject(memory, old);
+        if (copied) {
+            const auto* rows = static_cast<const uint32_t*>(bits);
+            pixels.assign(rows, rows + static_cast<size_t>(width) * height);
+            for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;  // BGRA in memory is 0xRRGGBB
+        }
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return copied && png::writeRgbFile(path, width, height, pixels);
+}
+
 }  // namespace
 
-int showPropertyPage(JetAudioClient& client) {
+int showPropertyPage(JetAudioClient& client, const std::string& screenshot) {
+    ManagerLink link;
+    link.open(kControlBlockName);
+    const bool managerWasRunning = publishedManager(link.view()) != nullptr;
+
     if (!client.create(0)) {
         std::fprintf(stderr, "jetaudio_host: JPluginCreate answered null\n");
         return 1;
@@ -41,16 +107,27 @@ int showPropertyPage(JetAudioClient& client) {
     while ((page = findPage(title)) == nullptr && GetTickCount64() - start < kOpenMilliseconds) {
         Sleep(20);
     }
+    int result = 0;
     if (page == nullptr) {
         std::fprintf(stderr, "jetaudio_host: the property page did not open\n");
-        client.destroy();
-        return 1;
+        result = 1;
+    } else if (!screenshot.empty()) {
+        Sleep(kPaintMilliseconds);
+        if (!writeScreenshot(page, screenshot)) {
+            std::fprintf(stderr, "jetaudio_host: cannot write %s\n", screenshot.c_str());
+            result = 1;
+        }
+    } else {
+        std::printf("jetaudio_host: the property page is open; close it to end\n");
+        std::fflush(stdout);
+        while (IsWindow(page) && IsWindowVisible(page)) Sleep(50);
     }
-    std::printf("jetaudio_host: the property page is open; close it to end\n");
-    std::fflush(stdout);
-    while (IsWindow(page) && IsWindowVisible(page)) Sleep(50);
-    client.destroy();
-    return 0;
+    client.destroy();  // closes a page that is still open
+
+    if (!managerWasRunning) {
+        if (const HWND manager = publishedManager(link.view())) endManager(manager);
+    }
+    return result;
 }
 
 }  // namespace corvane::jetaudio_host

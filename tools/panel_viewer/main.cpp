@@ -282,6 +282,14 @@ int main(int argc, char** argv) {
     callSlot<int32_t>(editor, ed::createPanel, frame, int32_t{0}, int32_t{0}, width, height);
     HWND panel = GetWindow(frame, GW_CHILD);
     ShowWindow(frame, SW_SHOWNORMAL);
+    SetForegroundWindow(frame);
+    // The keyboard focus on the panel's first control, as a dialog starts, whatever window
+    // was active before, and the pointer away from the panel (a widget under it would show
+    // its hover look): the same picture on every run.
+    if (panel) SetFocus(GetNextDlgTabItem(panel, nullptr, FALSE));
+    if (!options.screenshot.empty()) {
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
     UpdateWindow(frame);
 
     int status = 0;
