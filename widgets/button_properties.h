@@ -11,6 +11,7 @@
 #include "script/property_set.h"
 #include "script/widget_text.h"
 #include "widgets/colour.h"
+#include "widgets/property_script.h"
 
 namespace corvane {
 
@@ -34,15 +35,5 @@ struct CheckProperties {
 
     void bindTo(PropertySet& set);
 };
-
-// Binds the properties and reads the script (null: an empty one). Its success and its log
-// are not looked at by the widgets: a faulty script leaves what follows the error at its
-// value. Answers whether the whole script was read.
-template <class Properties>
-bool readScript(Properties& properties, const char* script) {
-    PropertySet set;
-    properties.bindTo(set);
-    return set.parse(script ? script : "");
-}
 
 }  // namespace corvane

@@ -28,8 +28,8 @@
 
 #include <cstdint>
 
-#include "script/property_set.h"
 #include "script/widget_text.h"
+#include "widgets/property_script.h"
 #include "widgets/canvas.h"
 #include "widgets/message_map.h"
 
@@ -102,9 +102,7 @@ protected:
     template <class Properties>
     void configureFrom(Properties& properties, const char* script) {
         const WidgetText text = script ? WidgetText(script) : windowText();
-        PropertySet set;
-        properties.bindTo(set);
-        set.parse(text.c_str());
+        readScript(properties, text.c_str());
         invalidate();
     }
 
