@@ -271,8 +271,10 @@ void Slider::showContextMenu(LongParam lParam) {
     const int x = GET_X_LPARAM(lParam) + frame.left - 32;
     const int y = GET_Y_LPARAM(lParam) + frame.top - 8;
     // The chosen item comes back to this window as WM_COMMAND.
+    menuOpen_ = true;
     TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, x, y, 0, window(),
                    nullptr);
+    menuOpen_ = false;
     DestroyMenu(menu);
 }
 
@@ -328,6 +330,8 @@ void Slider::openEditPopup() {
 
 MessageResult Slider::onClosing(MessageId, WordParam, LongParam, bool&) {
     closePopup();
+    // The menu's loop would go on tracking for a window that is gone.
+    if (menuOpen_) EndMenu();
     return 0;
 }
 

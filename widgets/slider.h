@@ -24,12 +24,12 @@
 //   WM_SHOWWINDOW      value text, quantize, repaint
 //   WM_KEYDOWN         return/space/E edit, Ctrl fine, D default, S store, +/- steps
 //   WM_KEYUP           Ctrl: fineMode off unless the right button is held
-//   WM_DESTROY, WM_CLOSE, WM_QUIT   closePopup
+//   WM_DESTROY, WM_CLOSE, WM_QUIT   closePopup, and an open context menu is ended
 //   WM_COMMAND 30000 "&Edit", 30001 "Reset to &default", 30002 "&Set default to current"
 //
 // The context menu and the edit popup are modal loops on the Slider's thread; while one runs,
 // the Slider still gets its messages. Destroying the Slider's window (with its dialog) closes
-// an open edit popup first. The owner destroys the object only after its window is gone.
+// an open edit popup or context menu first. The owner destroys the object only after its window is gone.
 //
 // Windows layer; the dialog's thread only. The editor panel may set position and call
 // quantize() from another thread (repaint() only invalidates).
@@ -99,6 +99,7 @@ private:
     POINT cursorAnchor_{};  // screen position of the cursor at that press
     HCURSOR savedCursor_ = nullptr;
     HWND popupWindow_ = nullptr;
+    bool menuOpen_ = false;  // inside TrackPopupMenu of the context menu
     WidgetText fontFace_{kWidgetFont.face};
     std::int32_t fontSize_ = kWidgetFont.size;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "script/property_set.h"
+#include "widgets/property_script.h"
 
 namespace corvane {
 namespace {
@@ -79,23 +80,7 @@ SliderModel::SliderModel() {
     snap = position;
 }
 
-void SliderModel::configure(const char* script) {
-    const std::string_view text = script ? script : "";
-    PropertySet set;
-
-    const bool colours = contains(text, "$c");
-    for (const KindTag& t : kKindTags) {
-        if (contains(text, t.tag)) {
-            displayKind = t.kind;
-            applyKind(colours);
-            break;
-        }
-    }
-    if (contains(text, "$n")) {
-        displayKind = SliderKind::Numeric;
-        applyKind(colours);
-    }
-
+void SliderModel::bindTo(PropertySet& set) {
     set.bindText("title", &title);
     set.bindText("nfmt", &nfmt);
     set.bindText("nfmtp", &nfmtp);
@@ -131,12 +116,29 @@ void SliderModel::configure(const char* script) {
     set.defineConstant("INVERSE_CURVE", SliderScale::InverseCurve);
     set.defineConstant("LOG", SliderScale::Logarithmic);
     set.defineConstant("INVERSE_LOG", SliderScale::InverseLogarithmic);
+}
+
+void SliderModel::configure(const char* script) {
+    const std::string_view text = script ? script : "";
+
+    const bool colours = contains(text, "$c");
+    for (const KindTag& t : kKindTags) {
+        if (contains(text, t.tag)) {
+            displayKind = t.kind;
+            applyKind(colours);
+            break;
+        }
+    }
+    if (contains(text, "$n")) {
+        displayKind = SliderKind::Numeric;
+        applyKind(colours);
+    }
 
     // While the script is read, the fields bound to "snap" and "value" hold values, so that a
     // script that changes only the range keeps the value and moves the position.
     snap = positionToValue(snap);
     position = positionToValue(position);
-    set.parse(text.data());
+    readScript(*this, text.data());
     snap = valueToPosition(snap);
     position = valueToPosition(position);
 

@@ -19,6 +19,8 @@
 
 namespace corvane {
 
+class PropertySet;
+
 // Mapping between position and value; the numbers are the script constants of the same names.
 struct SliderScale {
     enum : std::int32_t {
@@ -70,6 +72,8 @@ public:
     // script's "value" and "snap" are in value units and become positions with the scale and
     // range that the script leaves. Ends with quantize(). A null script is an empty one.
     void configure(const char* script);
+    // Binds the script properties, in their order, and the scale constants (readScript()).
+    void bindTo(PropertySet& set);
 
     double currentValue() const { return positionToValue(position); }
     double positionToValue(double p) const;

@@ -405,6 +405,33 @@ TEST_F(SliderOnDialog, DestroyingTheDialogClosesAnOpenPopup) {
     EXPECT_EQ(slider_->popupWindow(), nullptr);
 }
 
+HWND openMenuWindow() {
+    HWND menu = FindWindowA("#32768", nullptr);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+TEST_F(SliderOnDialog, DestroyingTheDialogClosesAnOpenMenu) {
+    open(kVirtualRoom);
+    bool seen = false, destroyed = false;
+    {
+        InsideModalLoop hand([&] {
+            if (destroyed) return openMenuWindow() == nullptr;
+            if (!openMenuWindow()) return false;
+            seen = true;
+            destroyed = true;
+            DestroyWindow(dialog_);
+            return false;  // done once the menu is gone; the loop's limit ends it otherwise
+        });
+        send(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(40, 8));  // returns when the menu closed
+        gui_test::pumpUntil([&] { return hand.done(); }, 6s);
+    }
+    gui_test::pumpPending();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(IsWindow(dialog_));
+    EXPECT_EQ(openMenuWindow(), nullptr);
+    EXPECT_EQ(slider_->window(), nullptr);
+}
+
 TEST_F(SliderOnDialog, NotEditableGivesTheFocusAndOpensNothing) {
     open("/*$pe*/editable=false;");
     focusElsewhere();
