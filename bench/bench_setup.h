@@ -9,6 +9,7 @@
 #include "effects/headphones_effect.h"
 #include "engine/reverb_engine.h"
 #include "framework/owned.h"
+#include "tests/support/headphones_engine.h"
 
 namespace corvane::bench {
 
@@ -16,7 +17,7 @@ namespace corvane::bench {
 std::vector<float> stereoNoise(int32_t frames);
 
 // An engine set up for `rate` with the scales and input gain the headphones effect uses.
-std::unique_ptr<ReverbEngine> headphonesEngine(int rate);
+using test::headphonesEngine;
 
 // A headphones effect at `rate`, two channels in and out, reset, for blocks of up to
 // `maxBlock` frames, default settings. Null when memory runs out.

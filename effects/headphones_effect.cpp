@@ -13,12 +13,6 @@ namespace corvane {
 
 namespace {
 
-// Engine settings of this effect: input gain 8.0 (Q20), lines and taps at half their
-// 48000 Hz lengths (Q23).
-constexpr int32_t kEngineInputGain = 0x800000;
-constexpr int32_t kEngineLineScale = 0x400000;
-constexpr int32_t kEngineTapScale = 0x400000;
-
 // Share of the side signal added to each ear at full width.
 constexpr float kWidthShare = 0.4f;
 

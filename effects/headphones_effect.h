@@ -29,6 +29,12 @@ public:
     static constexpr int32_t kWidthEnable = HeadphonesParameterIndex::WidthEnable;
     static constexpr int32_t kWidth = HeadphonesParameterIndex::Width;
 
+    // Engine settings of this effect: input gain 8.0 (Q20), lines and taps at half their
+    // 48000 Hz lengths (Q23).
+    static constexpr int32_t kEngineInputGain = 0x800000;
+    static constexpr int32_t kEngineLineScale = 0x400000;
+    static constexpr int32_t kEngineTapScale = 0x400000;
+
     // Frames the engine runs per pass through the scratch buffers below: enough that the
     // blocks hosts usually send reach the engine in one call, since each call has a fixed
     // set-up cost, and small enough that the buffers stay in the processor's cache.

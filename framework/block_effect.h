@@ -28,11 +28,11 @@ public:
                                                 int32_t outStride, RecordList* records,
                                                 int32_t frames) noexcept override;
 
-    // 62: processes one run of `frames` frames starting at `position`. `in` and `out` hold
-    // kMaxChannelsPerSide channel pointers each (as many valid as ports 0 and 1 have
-    // channels); every override must leave each valid pointer advanced by frames * stride,
-    // because the next run continues from them. The default copies inputs to outputs
-    // (output k mod nOut receives input k mod nIn).
+    // 62 [audio, from processEvents]: processes one run of `frames` frames starting at
+    // `position`. `in` and `out` hold kMaxChannelsPerSide channel pointers each (as many valid
+    // as ports 0 and 1 have channels); every override must leave each valid pointer advanced
+    // by frames * stride, because the next run continues from them. The default copies inputs
+    // to outputs (output k mod nOut receives input k mod nIn).
     virtual void CORVANE_SLOT_CALL processBlock(int64_t position, float** in, int32_t inStride,
                                                 float** out, int32_t outStride,
                                                 int32_t frames) noexcept;

@@ -69,19 +69,34 @@ public:
     void* CORVANE_SLOT_CALL getHostData() noexcept override;
     void CORVANE_SLOT_CALL setHostData(void* data) noexcept override;
 
-    // Slots 51-61.
-    virtual int32_t CORVANE_SLOT_CALL addPair(int32_t key, int32_t value) noexcept;  // 51
-    virtual int32_t CORVANE_SLOT_CALL storeLastPairIndex(ControlRecord* record) noexcept;  // 52
-    virtual int32_t CORVANE_SLOT_CALL takeLastPairIndex() noexcept;                // 53
+    // Slots 51-61, in the contract form of effect_interface.h.
+    // 51 [main]: appends a (key, value) pair; answers its index, which slot 53 hands out once;
+    // -1 when memory runs out (the table unchanged).
+    virtual int32_t CORVANE_SLOT_CALL addPair(int32_t key, int32_t value) noexcept;
+    // 52 [main]: writes the index of slot 53 into the record's first payload word; 1, or 0
+    // for a null record.
+    virtual int32_t CORVANE_SLOT_CALL storeLastPairIndex(ControlRecord* record) noexcept;
+    // 53 [main]: the index of the last pair added, once; -1 before any and after it was taken.
+    virtual int32_t CORVANE_SLOT_CALL takeLastPairIndex() noexcept;
+    // 54 [main]: registers `key` for the parameter (a later registration replaces it); 1, or
+    // 0 for a null argument or when memory runs out (the registry unchanged).
     virtual int32_t CORVANE_SLOT_CALL registerParameterKey(Parameter* parameter,
-                                                           const char* key) noexcept;  // 54
-    virtual int32_t CORVANE_SLOT_CALL onSampleRateChanged() noexcept;              // 55
-    virtual int32_t CORVANE_SLOT_CALL onTempoChanged() noexcept;                   // 56
-    virtual void CORVANE_SLOT_CALL onChannelCountChanged(uint32_t port, int32_t count) noexcept;  // 57
-    virtual int32_t CORVANE_SLOT_CALL onMaxBlockSizeChanged(int32_t frames) noexcept;  // 58
-    virtual int32_t CORVANE_SLOT_CALL reservedC(int32_t first, int32_t second) noexcept;  // 59
-    virtual int32_t CORVANE_SLOT_CALL sampleRatesMatch(float a, float b) noexcept;  // 60
-    // 61: appends the effect's CapabilityRecords (through addCapability).
+                                                           const char* key) noexcept;
+    // 55 [main]: told after setSampleRate stored a new rate; its answer is setSampleRate's.
+    // 0 here.
+    virtual int32_t CORVANE_SLOT_CALL onSampleRateChanged() noexcept;
+    // 56 [main]: told after setTempo; its answer is setTempo's. 0 here.
+    virtual int32_t CORVANE_SLOT_CALL onTempoChanged() noexcept;
+    // 57 [main]: told after setChannelCount changed a port's count. Nothing here.
+    virtual void CORVANE_SLOT_CALL onChannelCountChanged(uint32_t port, int32_t count) noexcept;
+    // 58 [main]: told before setMaxBlockSize stores; its answer is setMaxBlockSize's. 0 here.
+    virtual int32_t CORVANE_SLOT_CALL onMaxBlockSizeChanged(int32_t frames) noexcept;
+    // 59 [any]: 0.
+    virtual int32_t CORVANE_SLOT_CALL reservedC(int32_t first, int32_t second) noexcept;
+    // 60 [any]: 1 if the two rates lie within 1 Hz of each other, else 0.
+    virtual int32_t CORVANE_SLOT_CALL sampleRatesMatch(float a, float b) noexcept;
+    // 61 [main]: appends the effect's CapabilityRecords (through addCapability); called the
+    // first time a capability query needs them.
     virtual void CORVANE_SLOT_CALL describeCapabilities() noexcept = 0;
 
     // Not slots.

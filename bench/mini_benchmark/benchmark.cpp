@@ -1,13 +1,12 @@
 #include "benchmark/benchmark.h"
 
-#include "name_filter.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace benchmark {
@@ -23,18 +22,18 @@ int64_t nowTicks() {
 }  // namespace
 
 State::State(IterationCount iterations, std::vector<int64_t> args)
-    : max_iterations(iterations), args_(std::move(args)) {}
+    : maxIterations_(iterations), args_(std::move(args)) {}
 
 State::Iterator State::begin() {
     started_ = true;
     startTicks_ = nowTicks();
-    return Iterator(this, skipped_ ? 0 : max_iterations);
+    return Iterator(this, skipped_ ? 0 : maxIterations_);
 }
 
 void State::finishLoop() {
     if (finished_ || skipped_) return;
     elapsedTicks_ = nowTicks() - startTicks_;
-    completed_ = max_iterations;
+    completed_ = maxIterations_;
     finished_ = true;
 }
 
@@ -94,15 +93,16 @@ Benchmark* Benchmark::ArgNames(const std::vector<std::string>& names) {
 
 namespace {
 
-std::vector<Benchmark*>& registry() {
-    static std::vector<Benchmark*> benchmarks;
+// Owns what BENCHMARK registered, until the program ends.
+std::vector<std::unique_ptr<Benchmark>>& registry() {
+    static std::vector<std::unique_ptr<Benchmark>> benchmarks;
     return benchmarks;
 }
 
 }  // namespace
 
 Benchmark* registerBenchmark(Benchmark* benchmark) {
-    registry().push_back(benchmark);
+    registry().emplace_back(benchmark);
     return benchmark;
 }
 
@@ -118,13 +118,7 @@ public:
             std::vector<int64_t> args;
         };
         std::vector<Instance> selected;
-        const bool negate = !filter_.empty() && filter_[0] == '-';
-        const NameFilter pattern(negate ? filter_.substr(1) : filter_);
-        if (!pattern.valid()) {
-            std::fprintf(stderr, "bad --benchmark_filter '%s'\n", filter_.c_str());
-            return 1;
-        }
-        for (const Benchmark* b : registry()) {
+        for (const auto& b : registry()) {
             std::vector<std::vector<int64_t>> tuples = b->argTuples_;
             if (tuples.empty()) tuples.push_back({});
             for (const auto& args : tuples) {
@@ -136,8 +130,8 @@ public:
                     }
                     name += std::to_string(args[i]);
                 }
-                if (filter_.empty() || pattern.search(name) != negate) {
-                    selected.push_back({name, b, args});
+                if (name.find(filter_) != std::string::npos) {
+                    selected.push_back({name, b.get(), args});
                 }
             }
         }
@@ -201,16 +195,9 @@ private:
         const double nsPerIteration = seconds * 1e9 / iterations;
         std::string line;
         for (const auto& [key, counter] : state.counters) {
-            double v = counter.value;
-            if (counter.flags & Counter::kIsRate) v /= seconds;
-            if (counter.flags & Counter::kIsIterationInvariant) v *= iterations;
-            if (counter.flags & Counter::kAvgIterations) v /= iterations;
-            if (counter.flags & Counter::kInvert) v = 1.0 / v;
-            const char* unit = "";
-            if (counter.flags & Counter::kIsRate) {
-                unit = (counter.flags & Counter::kInvert) ? "s" : "/s";
-            }
-            line += " " + key + "=" + readable(v) + unit;
+            const bool rate = (counter.flags & Counter::kIsRate) != 0;
+            line += " " + key + "=" + readable(rate ? counter.value / seconds : counter.value) +
+                    (rate ? "/s" : "");
         }
         std::printf("%-*s %12.0f ns %12lld%s\n", width, name.c_str(), nsPerIteration,
                     static_cast<long long>(state.completed_), line.c_str());
@@ -259,8 +246,8 @@ int RunSpecifiedBenchmarks(int argc, char** argv) {
                 return 1;
             }
         } else if (argument == "--help" || argument == "-h") {
-            std::printf("usage: %s [--benchmark_filter=<regex>] [--benchmark_min_time=<seconds>]\n"
-                        "  A leading '-' in the filter runs the benchmarks that do not match.\n",
+            std::printf("usage: %s [--benchmark_filter=<text>] [--benchmark_min_time=<seconds>]\n"
+                        "  Runs the benchmarks whose names contain the text (all by default).\n",
                         argv[0]);
             return 0;
         } else {

@@ -14,6 +14,7 @@
 #include "host/effect_editor.h"
 #include "plugin_under_test.h"
 #include "tests/support/gui/gui_test.h"
+#include "tests/support/slot_of.h"
 
 namespace corvane::editor_test {
 namespace {
@@ -21,14 +22,7 @@ namespace {
 using abi::CallReport;
 using abi::words;
 
-// Itanium C++ ABI (g++, mingw included): a pointer to a virtual member holds 1 + the byte
-// offset of its table entry.
-template <class MemberPointer>
-long slotOf(MemberPointer member) {
-    std::uintptr_t raw;
-    std::memcpy(&raw, &member, sizeof raw);
-    return (raw & 1) ? static_cast<long>((raw - 1) / sizeof(void*)) : -1;
-}
+using test::slotOf;
 
 TEST(EditorSlotOrder, TenSlotsInTheirPlaces) {
     const long slots[] = {

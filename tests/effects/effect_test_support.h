@@ -19,6 +19,8 @@
 #include "framework/control_record.h"
 #include "framework/owned.h"
 #include "framework/record_list.h"
+#include "tests/support/headphones_engine.h"
+#include "tests/support/lcg.h"
 #include "tests/support/queue_record_list.h"
 
 namespace corvane::test {
@@ -95,9 +97,9 @@ inline std::vector<int32_t> blocksOf(int32_t size, int32_t total) {
 // Sizes 1 ... maxSize from a fixed-seed generator, summing to `total`.
 inline std::vector<int32_t> randomBlocks(uint32_t seed, int32_t total, int32_t maxSize) {
     std::vector<int32_t> blocks;
-    uint32_t x = seed | 1u;
+    Lcg random(seed | 1u);
     for (int32_t done = 0; done < total;) {
-        x = x * 1664525u + 1013904223u;
+        const uint32_t x = random.next();
         const int32_t size = std::min(1 + static_cast<int32_t>((x >> 8) % static_cast<uint32_t>(maxSize)),
                                       total - done);
         blocks.push_back(size);
@@ -135,16 +137,6 @@ inline std::vector<float> runEffect(HeadphonesEffect& effect, const std::vector<
 
 // ---- Expected results, one frame at a time.
 
-inline std::unique_ptr<ReverbEngine> makeEffectEngine(int rate) {
-    auto engine = std::make_unique<ReverbEngine>();
-    reverbInit(*engine, rate);
-    engine->inputGain = 0x800000;
-    engine->lineScale = 0x400000;
-    engine->tapScale = 0x400000;
-    reverbLayout(*engine);
-    return engine;
-}
-
 struct MixSettings {
     float room = 0.3f;
     float gain = 1.0f;
@@ -156,7 +148,7 @@ struct MixSettings {
 // The effect's mixing written out per frame, on the engine's per-frame reference.
 class PerFrameHeadphones {
 public:
-    explicit PerFrameHeadphones(int rate) : engine_(makeEffectEngine(rate)) {}
+    explicit PerFrameHeadphones(int rate) : engine_(headphonesEngine(rate)) {}
 
     std::pair<float, float> frame(float left, float right, const MixSettings& s) {
         const float makeup = static_cast<float>(static_cast<double>(s.gain) *
@@ -198,16 +190,6 @@ inline void applySettings(HeadphonesEffect& effect, const MixSettings& s) {
     effect.setParameterIntValue(HeadphonesEffect::kWidthEnable, s.widthOn);
     effect.setParameterValue(HeadphonesEffect::kWidth, s.width);
     effect.setBypass(s.bypass);
-}
-
-// Bit-for-bit equality of two float sequences (NaN payloads and signed zeros included).
-inline bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
-}
-
-inline bool sameEngine(const ReverbEngine& a, const ReverbEngine& b) {
-    return std::memcmp(&a, &b, sizeof(ReverbEngine)) == 0;
 }
 
 }  // namespace corvane::test

@@ -78,7 +78,7 @@ TEST(HeadphonesEffect, ConstructionRegistersParametersKeysAndEngine) {
     EXPECT_EQ(engine.inputGain, 0x800000);
     EXPECT_EQ(engine.lineScale, 0x400000);
     EXPECT_EQ(engine.tapScale, 0x400000);
-    EXPECT_TRUE(sameEngine(engine, *makeEffectEngine(44100)));
+    EXPECT_TRUE(sameState(engine, *headphonesEngine(44100)));
 }
 
 TEST(HeadphonesEffect, DefaultParameterSetIsSevenRecordsOf202Bytes) {
@@ -169,11 +169,11 @@ TEST(HeadphonesEffect, RefusedRateLeavesEngineUntouchedAcceptedRateRestartsTail)
 
     EXPECT_EQ(effect->setSampleRate(3000.0f), 0);
     EXPECT_EQ(effect->getSampleRate(), 44100.0f);
-    EXPECT_TRUE(sameEngine(effect->engineState(), *before));
+    EXPECT_TRUE(sameState(effect->engineState(), *before));
 
     EXPECT_EQ(effect->setSampleRate(48000.0f), 1);
     EXPECT_EQ(effect->getSampleRate(), 48000.0f);
-    EXPECT_TRUE(sameEngine(effect->engineState(), *makeEffectEngine(48000)));
+    EXPECT_TRUE(sameState(effect->engineState(), *headphonesEngine(48000)));
     const std::vector<float> out = runEffect(*effect, constant(3000, 2, 0.0f), 2);
     EXPECT_TRUE(sameBits(out, constant(3000, 2, 0.0f)));
 }
@@ -188,7 +188,7 @@ TEST(HeadphonesEffect, EngineRefusedRateKeepsRateAndResetsToSilence) {
         runEffect(*effect, noise(3000, 2, 5), 2);
         EXPECT_EQ(effect->setSampleRate(rate), 1);
         EXPECT_EQ(effect->getSampleRate(), rate);
-        EXPECT_TRUE(sameEngine(effect->engineState(), *makeEffectEngine(48000)));
+        EXPECT_TRUE(sameState(effect->engineState(), *headphonesEngine(48000)));
         const std::vector<float> out = runEffect(*effect, constant(2000, 2, 0.0f), 2);
         EXPECT_TRUE(sameBits(out, constant(2000, 2, 0.0f)));
     }
@@ -219,7 +219,7 @@ TEST(HeadphonesEffect, FullRoomIsEngineTimesMakeup) {
         effect->setParameterValue(HeadphonesEffect::kRoom, 1.0f);
         const std::vector<float> out = runEffect(*effect, in, 2);
 
-        auto engine = makeEffectEngine(rate);
+        auto engine = headphonesEngine(rate);
         std::vector<float> wet(in.size());
         reverbProcessReference(*engine, in.data(), wet.data(), 6000);
         std::vector<float> expected(wet.size());
@@ -237,7 +237,7 @@ TEST(HeadphonesEffect, BypassIsInputTimesMakeup) {
     for (size_t i = 0; i < in.size(); ++i) expected[i] = in[i] * makeup;
     EXPECT_TRUE(sameBits(runEffect(*effect, in, 2), expected));
     // The engine does not run while bypassed.
-    EXPECT_TRUE(sameEngine(effect->engineState(), *makeEffectEngine(44100)));
+    EXPECT_TRUE(sameState(effect->engineState(), *headphonesEngine(44100)));
 }
 
 TEST(HeadphonesEffect, MonoInputFeedsBothEars) {
@@ -249,7 +249,7 @@ TEST(HeadphonesEffect, MonoInputFeedsBothEars) {
     ASSERT_EQ(monoEffect->getChannelCount(0), 1);
     EffectPtr stereoEffect = makeHostEffect(44100.0f, 2);
     EXPECT_TRUE(sameBits(runEffect(*monoEffect, mono, 1), runEffect(*stereoEffect, doubled, 2)));
-    EXPECT_TRUE(sameEngine(monoEffect->engineState(), stereoEffect->engineState()));
+    EXPECT_TRUE(sameState(monoEffect->engineState(), stereoEffect->engineState()));
 }
 
 TEST(HeadphonesEffect, EngineReceivesMeanOfBothChannels) {
@@ -263,7 +263,7 @@ TEST(HeadphonesEffect, EngineReceivesMeanOfBothChannels) {
     EffectPtr b = makeEffect();
     runEffect(*a, leftOnly, 2);
     runEffect(*b, halves, 2);
-    EXPECT_TRUE(sameEngine(a->engineState(), b->engineState()));
+    EXPECT_TRUE(sameState(a->engineState(), b->engineState()));
 }
 
 // The chunked run equals the effect written out frame by frame, for settings that touch
@@ -296,7 +296,7 @@ TEST(HeadphonesEffect, EqualsPerFrameFormulation) {
         EXPECT_TRUE(sameBits(runEffect(*effect, in, c.channels, randomBlocks(7, frames, 700)),
                              expected));
         if (c.settings.bypass == 0) {
-            EXPECT_TRUE(sameEngine(effect->engineState(), reference.engine()));
+            EXPECT_TRUE(sameState(effect->engineState(), reference.engine()));
         }
 
         // Separate channel buffers (stride 1), processed in place.

@@ -110,7 +110,7 @@ TEST(HeadphonesRobustness, ResetAfterUseEqualsFreshEffect) {
         EffectPtr used = makeHostEffect(rate);
         runEffect(*used, noise(5000, 2, 31), 2);
         ASSERT_EQ(used->reset(), 1);
-        EXPECT_TRUE(sameEngine(used->engineState(), fresh->engineState()));
+        EXPECT_TRUE(sameState(used->engineState(), fresh->engineState()));
         EXPECT_TRUE(sameBits(runEffect(*used, probe, 2), runEffect(*fresh, probe, 2)));
     }
 }

@@ -1,39 +1,14 @@
 #pragma once
-// Shared set-up for the engine tests. Engines live on the heap: the record is a megabyte,
-// more than a test thread's stack should carry.
+// Shared set-up for the engine tests: the engines and comparisons of tests/support, and the
+// generator behind the seeded, replayable comparisons of the engine's paths.
 
 #include <cstdint>
-#include <cstring>
-#include <memory>
-#include <vector>
 
 #include "engine/reverb_engine.h"
 #include "engine/reverb_paths.h"
+#include "tests/support/headphones_engine.h"
 
 namespace corvane::test {
-
-// An engine as the headphones effect prepares it: inputGain 8.0, both scales 0.5.
-inline std::unique_ptr<ReverbEngine> headphonesEngine(int rate) {
-    auto e = std::make_unique<ReverbEngine>();
-    reverbInit(*e, rate);
-    e->inputGain = 0x800000;
-    e->lineScale = 0x400000;
-    e->tapScale = 0x400000;
-    reverbLayout(*e);
-    return e;
-}
-
-inline std::unique_ptr<ReverbEngine> copyOf(const ReverbEngine& e) {
-    return std::make_unique<ReverbEngine>(e);
-}
-
-inline bool sameState(const ReverbEngine& a, const ReverbEngine& b) {
-    return std::memcmp(&a, &b, sizeof(ReverbEngine)) == 0;
-}
-
-inline bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
 
 // Deterministic generator (splitmix64): the same sequence on every platform and library.
 class Random {

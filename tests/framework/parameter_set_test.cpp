@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "framework/control_record.h"
-#include "tests/framework/fake_record_list.h"
+#include "tests/support/queue_record_list.h"
 #include "tests/framework/test_effect.h"
 
 namespace corvane {
 namespace {
 
-using test::FakeRecordList;
+using test::QueueRecordList;
 using test::TestEffect;
 
 // Everything a parameter set can change.
@@ -32,8 +32,8 @@ State stateOf(TestEffect& e) {
             e.getTempo()};
 }
 
-FakeRecordList listOf(std::initializer_list<ControlRecord> records) {
-    FakeRecordList list;
+QueueRecordList listOf(std::initializer_list<ControlRecord> records) {
+    QueueRecordList list;
     for (const ControlRecord& r : records) list.push(r);
     return list;
 }
@@ -63,7 +63,7 @@ TEST(KeyRegistry, RegisteringAKeyAgainOverwritesIt) {
 
 TEST(SaveState, WritesSevenUntimedRecordsOf202Bytes) {
     TestEffect effect;
-    FakeRecordList list;
+    QueueRecordList list;
     EXPECT_EQ(effect.saveState(&list), 1);
 
     const int32_t expectedTypes[] = {2, 6, 6, 5, 6, 10, 3};
@@ -101,7 +101,7 @@ TEST(SaveState, RecordsTheCurrentValuesAndBypass) {
     effect.setParameterValue(1, 1.5f);
     effect.setParameterIntValue(2, 1);
     effect.setBypass(1);
-    FakeRecordList list;
+    QueueRecordList list;
     effect.saveState(&list);
     ControlRecord levelRecord{}, switchRecord{}, bypassRecord{};
     std::memcpy(&levelRecord, list.records[2].data(), 36);
@@ -121,7 +121,7 @@ TEST(LoadState, RoundTripGivesTheSecondEffectTheSameStateAndEmptiesTheList) {
     source.setParameterIntValue(2, 1);
     source.setParameterValue(3, 0.25f);
     source.setBypass(1);
-    FakeRecordList list;
+    QueueRecordList list;
     source.saveState(&list);
 
     TestEffect target;
@@ -133,7 +133,7 @@ TEST(LoadState, RoundTripGivesTheSecondEffectTheSameStateAndEmptiesTheList) {
 
 TEST(LoadState, StopsAfterTheFirstSetEnd) {
     TestEffect effect;
-    FakeRecordList list = listOf({makeSetBeginRecord(), makeFloatValueRecord(1, 0.5f),
+    QueueRecordList list = listOf({makeSetBeginRecord(), makeFloatValueRecord(1, 0.5f),
                                   makeSetEndRecord(), makeFloatValueRecord(0, 0.9f)});
     EXPECT_EQ(effect.loadState(&list), 1);
     EXPECT_EQ(effect.level.value(), 0.5f);
@@ -143,7 +143,7 @@ TEST(LoadState, StopsAfterTheFirstSetEnd) {
 
 TEST(LoadState, SkipsNestedBeginsAndUnknownTypesAndRunsToTheEndWithoutSetEnd) {
     TestEffect effect;
-    FakeRecordList list = listOf({makeSetBeginRecord(), makeFloatValueRecord(1, 0.5f),
+    QueueRecordList list = listOf({makeSetBeginRecord(), makeFloatValueRecord(1, 0.5f),
                                   makeSetBeginRecord(), makeRecord(4, 24), makeRecord(7, 24),
                                   makeRecord(8, 21), makeRecord(99, 36),
                                   makeIntValueRecord(2, 1), makeTempoRecord(90.0f),
@@ -155,14 +155,14 @@ TEST(LoadState, SkipsNestedBeginsAndUnknownTypesAndRunsToTheEndWithoutSetEnd) {
     EXPECT_EQ(effect.getTempo(), 90.0f);
     EXPECT_EQ(effect.getBypass(), 1);
 
-    FakeRecordList empty;
+    QueueRecordList empty;
     EXPECT_EQ(effect.loadState(&empty), 1);
     EXPECT_EQ(effect.loadState(nullptr), 0);
 }
 
 TEST(LoadState, IgnoresTimeStamps) {
     TestEffect effect;
-    FakeRecordList list = listOf({makeFloatValueRecord(1, 0.5f, 0, 0, 1000000),
+    QueueRecordList list = listOf({makeFloatValueRecord(1, 0.5f, 0, 0, 1000000),
                                   makeSetEndRecord(5), makeBypassRecord(1)});
     effect.loadState(&list);
     EXPECT_EQ(effect.level.value(), 0.5f);
@@ -182,18 +182,18 @@ TEST(ApplyRecord, AnswersByTypeAndRemovesTheHead) {
     };
     for (const auto& c : cases) {
         TestEffect effect;
-        FakeRecordList list = listOf({c.record, makeBypassRecord(1)});
+        QueueRecordList list = listOf({c.record, makeBypassRecord(1)});
         EXPECT_EQ(effect.applyRecord(&list), c.answer) << "type " << c.record.header.type;
         EXPECT_EQ(list.records.size(), 1u) << "type " << c.record.header.type;
     }
     TestEffect effect;
-    FakeRecordList empty;
+    QueueRecordList empty;
     EXPECT_EQ(effect.applyRecord(&empty), 0);
 }
 
 TEST(ApplyRecord, ASetBeginHeadAppliesTheWholeSet) {
     TestEffect effect;
-    FakeRecordList list = listOf({makeSetBeginRecord(), makeFloatValueRecord(1, 0.5f),
+    QueueRecordList list = listOf({makeSetBeginRecord(), makeFloatValueRecord(1, 0.5f),
                                   makeBypassRecord(1), makeSetEndRecord(), makeIntValueRecord(2, 1)});
     EXPECT_EQ(effect.applyRecord(&list), 2);
     EXPECT_EQ(effect.level.value(), 0.5f);
@@ -203,7 +203,7 @@ TEST(ApplyRecord, ASetBeginHeadAppliesTheWholeSet) {
 
 TEST(ApplyRecord, ValuesGoThroughTheParametersOwnRules) {
     TestEffect effect;
-    FakeRecordList list = listOf({
+    QueueRecordList list = listOf({
         makeFloatValueRecord(0, 7.0f),     // clamped to 1.0
         makeIntValueRecord(1, 0),          // an integer value on a continuous parameter
         makeFloatValueRecord(2, 1.0f, 5, 6),  // a float value on a switch
@@ -223,7 +223,7 @@ TEST(ApplyRecord, ValuesGoThroughTheParametersOwnRules) {
 
 TEST(ApplyRecord, FloatValueStoresRampWordsInContinuousParametersOnly) {
     TestEffect effect;
-    FakeRecordList list = listOf({makeFloatValueRecord(3, 0.5f, 11, -22),
+    QueueRecordList list = listOf({makeFloatValueRecord(3, 0.5f, 11, -22),
                                   makeFloatValueRecord(2, 0.5f, 33, 44)});
     effect.applyRecord(&list);
     effect.applyRecord(&list);
@@ -267,7 +267,7 @@ TEST(MalformedRecords, AreRemovedUnreadAndChangeNothing) {
         const State before = stateOf(effect);
         ControlRecord record = c.record;
         record.header.size = c.size;
-        FakeRecordList list;
+        QueueRecordList list;
         list.pushStored(record, c.storedLength);
         list.push(makeSetEndRecord());
 
@@ -282,7 +282,7 @@ TEST(MalformedRecords, ValidSizesUpTo36AreRead) {
     TestEffect effect;
     ControlRecord longer = makeIntValueRecord(2, 1);
     longer.header.size = 36;
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(longer);
     EXPECT_EQ(effect.applyRecord(&list), 2);
     EXPECT_EQ(effect.active.intValue(), 1);
@@ -294,7 +294,7 @@ TEST(MalformedRecords, AMalformedSetEndDoesNotEndTheSet) {
         TestEffect effect;
         ControlRecord badEnd = makeSetEndRecord();
         badEnd.header.size = size;
-        FakeRecordList list;
+        QueueRecordList list;
         list.push(makeSetBeginRecord());
         list.pushStored(badEnd, 21);
         list.push(makeFloatValueRecord(1, 0.5f));
@@ -310,7 +310,7 @@ TEST(MalformedRecords, AMalformedSetBeginIsSkippedAtTheHead) {
     TestEffect effect;
     ControlRecord badBegin = makeSetBeginRecord();
     badBegin.header.size = 1000;
-    FakeRecordList list;
+    QueueRecordList list;
     list.pushStored(badBegin, 36);
     list.push(makeFloatValueRecord(1, 0.5f));
     EXPECT_EQ(effect.applyRecord(&list), 0);

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "framework/control_record.h"
-#include "tests/framework/fake_record_list.h"
+#include "tests/support/queue_record_list.h"
 #include "tests/framework/test_effect.h"
 
 namespace corvane {
 namespace {
 
-using test::FakeRecordList;
+using test::QueueRecordList;
 using test::TestEffect;
 
 // Separate left and right buffers with a guard zone after the block.
@@ -60,7 +60,7 @@ void expectRuns(const TestEffect& effect, std::initializer_list<RunCase> expecte
 TEST(ProcessEvents, RecordsAtTheStartAndInsideTheBlockSplitIt) {
     TestEffect effect;
     StereoBuffers b(256);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeFloatValueRecord(1, 0.5f, 0, 0, 0));
     list.push(makeFloatValueRecord(1, 0.25f, 0, 0, 100));
     list.push(makeFloatValueRecord(0, 0.9f, 0, 0, 100));
@@ -77,7 +77,7 @@ TEST(ProcessEvents, RecordsAtTheStartAndInsideTheBlockSplitIt) {
 TEST(ProcessEvents, UntimedRecordsApplyAtOnceAndLaterOnesWaitForTheirBlock) {
     TestEffect effect;
     StereoBuffers b(512);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeFloatValueRecord(1, 0.5f));  // untimed
     list.push(makeFloatValueRecord(0, 0.9f, 0, 0, 300));
     effect.processEvents(0, b.in, 1, b.out, 1, &list, 256);
@@ -99,7 +99,7 @@ TEST(ProcessEvents, UntimedRecordsApplyAtOnceAndLaterOnesWaitForTheirBlock) {
 TEST(ProcessEvents, ARecordAtTheEndIsAppliedAfterTheLastRun) {
     TestEffect effect;
     StereoBuffers b(256);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeFloatValueRecord(1, 0.5f, 0, 0, 256));
     list.push(makeFloatValueRecord(0, 0.9f, 0, 0, 257));
     effect.processEvents(0, b.in, 1, b.out, 1, &list, 256);
@@ -111,7 +111,7 @@ TEST(ProcessEvents, ARecordAtTheEndIsAppliedAfterTheLastRun) {
 TEST(ProcessEvents, ATimedSetIsAppliedWholeAtItsFrame) {
     TestEffect effect;
     StereoBuffers b(256);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeSetBeginRecord(50));
     list.push(makeFloatValueRecord(1, 0.5f, 0, 0, 9999));  // times inside a set do not count
     list.push(makeBypassRecord(1, 9999));
@@ -164,7 +164,7 @@ TEST(ProcessEvents, ABlockPastTheLargestPositionIsStillProcessed) {
         SCOPED_TRACE(c.name);
         TestEffect effect;
         StereoBuffers b(64);
-        FakeRecordList list;
+        QueueRecordList list;
         for (const ControlRecord& r : c.records) list.push(r);
         const bool withList = c.name != std::string_view("no list");
         EXPECT_EQ(effect.processEvents(c.position, b.in, 1, b.out, 1,
@@ -182,7 +182,7 @@ TEST(ProcessEvents, ABlockPastTheLargestPositionIsStillProcessed) {
 TEST(ProcessEvents, ARecordFarAheadOfAVeryNegativePositionWaits) {
     TestEffect effect;
     StereoBuffers b(64);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeFloatValueRecord(1, 0.5f, 0, 0, INT64_MAX));
     effect.processEvents(INT64_MIN + 1, b.in, 1, b.out, 1, &list, 64);
     expectRuns(effect, {{INT64_MIN + 1, 64, 1.0f, 0.25f}});
@@ -192,7 +192,7 @@ TEST(ProcessEvents, ARecordFarAheadOfAVeryNegativePositionWaits) {
 TEST(ProcessEvents, UntimedRecordsApplyAtOnceAtANegativePosition) {
     TestEffect effect;
     StereoBuffers b(64);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeFloatValueRecord(1, 0.5f));
     effect.processEvents(-10, b.in, 1, b.out, 1, &list, 64);
     expectRuns(effect, {{-10, 64, 0.5f, 0.25f}});
@@ -202,7 +202,7 @@ TEST(ProcessEvents, EmptyAndNegativeBlocksProcessNothingButApplyDueRecords) {
     for (int32_t frames : {0, -5}) {
         TestEffect effect;
         StereoBuffers b(4);
-        FakeRecordList list;
+        QueueRecordList list;
         list.push(makeFloatValueRecord(1, 0.5f, 0, 0, 10));
         list.push(makeFloatValueRecord(0, 0.9f, 0, 0, 11));
         EXPECT_EQ(effect.processEvents(10, b.in, 1, b.out, 1, &list, frames), 1);
@@ -224,7 +224,7 @@ TEST(ProcessEvents, MissingBuffersAreRefused) {
 TEST(ProcessEvents, ClearsRampWordsAtTheStartOfEveryBlock) {
     TestEffect effect;
     StereoBuffers b(8);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeFloatValueRecord(0, 0.5f, 11, 22, 4));
     effect.processEvents(0, b.in, 1, b.out, 1, &list, 8);
     EXPECT_EQ(effect.mix.ramp[0], 11);  // set inside this block
@@ -236,7 +236,7 @@ TEST(ProcessEvents, ClearsRampWordsAtTheStartOfEveryBlock) {
 TEST(ProcessEvents, AlternateEntriesProcessNothing) {
     TestEffect effect;
     StereoBuffers b(8);
-    FakeRecordList list;
+    QueueRecordList list;
     list.push(makeBypassRecord(1));
     EXPECT_EQ(effect.processAlternateA(0, b.in, 1, b.out, 1, &list, 8), 0);
     EXPECT_EQ(effect.processAlternateB(0, b.in, 1, b.out, 1, &list, 8), 0);

@@ -15,18 +15,12 @@
 #include "framework/plugin_factory.h"
 #include "framework/record_list.h"
 #include "tests/framework/test_effect.h"
+#include "tests/support/slot_of.h"
 
 namespace corvane {
 namespace {
 
-template <class MemberPointer>
-long slotOf(MemberPointer member) {
-    static_assert(sizeof(MemberPointer) == 2 * sizeof(std::uintptr_t));
-    std::uintptr_t raw;
-    std::memcpy(&raw, &member, sizeof raw);
-    if ((raw & 1) == 0) return -1;  // not a virtual function
-    return static_cast<long>((raw - 1) / sizeof(void*));
-}
+using test::slotOf;
 
 struct SlotCase {
     const char* name;

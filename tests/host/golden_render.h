@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/lcg.h"
+#include "tools/common/fnv1a.h"
+
 namespace corvane::golden {
 
 inline constexpr int32_t kSampleRate = 44100;
@@ -30,7 +33,7 @@ struct Settings {
     int32_t bypass;
     int32_t widthOn;       // jetAudio parameter 200
     int32_t widthPercent;  // jetAudio parameter 201
-    uint64_t hash;         // FNV-1a 64 of the rendered samples' little-endian bytes
+    uint64_t hash;         // fnv1a64 of the rendered samples (tools/common/fnv1a.h)
 };
 
 inline constexpr Settings kDefaultsWithWidth = {"defaults_width60", 0.3f, 1.0f, 0, 1, 60,
@@ -45,10 +48,9 @@ inline constexpr Settings kCases[] = {kDefaultsWithWidth, kFromPreset, kBypassed
 // then a burst at full scale (both extremes), so that the output clamps as well.
 inline std::vector<int16_t> makeSignal() {
     std::vector<int16_t> samples(kFrames * kChannels);
-    uint32_t noise = 0x13579BDFu;
+    test::Lcg noise(0x13579BDFu);
     for (size_t frame = 0; frame < kFrames; ++frame) {
-        noise = noise * 1664525u + 1013904223u;
-        const int32_t bed = static_cast<int32_t>(noise >> 20) - 2048;  // -2048 ... 2047
+        const int32_t bed = static_cast<int32_t>(noise.next() >> 20) - 2048;  // -2048 ... 2047
         const int32_t left = static_cast<int32_t>(frame % 200);
         const int32_t right = static_cast<int32_t>(frame % 317);
         int32_t l = (left < 100 ? left : 200 - left) * 240 - 12000 + bed;
@@ -62,18 +64,6 @@ inline std::vector<int16_t> makeSignal() {
         samples[2 * frame + 1] = static_cast<int16_t>(r);
     }
     return samples;
-}
-
-inline uint64_t fnv1a(const int16_t* samples, size_t count) {
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (size_t i = 0; i < count; ++i) {
-        const uint16_t s = static_cast<uint16_t>(samples[i]);
-        for (int b = 0; b < 2; ++b) {
-            h ^= static_cast<uint8_t>(s >> (8 * b));
-            h *= 0x100000001B3ull;
-        }
-    }
-    return h;
 }
 
 }  // namespace corvane::golden

@@ -65,7 +65,7 @@ std::vector<int16_t> renderNative(const golden::Settings& s) {
 TEST(GoldenRender, NativeEffectMatchesTheSharedHashes) {
     for (const golden::Settings& s : golden::kCases) {
         const std::vector<int16_t> pcm = renderNative(s);
-        const uint64_t hash = golden::fnv1a(pcm.data(), pcm.size());
+        const uint64_t hash = fnv1a64(pcm.data(), pcm.size());
         EXPECT_EQ(hash, s.hash) << s.name << ": 0x" << std::hex << hash;
     }
 }
@@ -74,7 +74,7 @@ TEST(GoldenRender, NativeEffectMatchesTheSharedHashes) {
 // leaves the signal as it was.
 TEST(GoldenRender, CasesDifferFromEachOtherAndFromTheInput) {
     const std::vector<int16_t> input = golden::makeSignal();
-    const uint64_t untouched = golden::fnv1a(input.data(), input.size());
+    const uint64_t untouched = fnv1a64(input.data(), input.size());
     for (size_t a = 0; a < std::size(golden::kCases); ++a) {
         EXPECT_NE(golden::kCases[a].hash, untouched) << golden::kCases[a].name;
         for (size_t b = a + 1; b < std::size(golden::kCases); ++b) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/pcm16_conversion.h"
+#include "tests/support/lcg.h"
 
 namespace corvane {
 namespace {
@@ -100,9 +101,9 @@ TEST(Pcm16Conversion, BufferLoopsEqualPerSampleConversionAtEveryLengthAndMode) {
                                  std::nanf(""), -std::nanf(""), inf, -inf, 1.0f, -1.0f, 1.5f,
                                  -3.0f, 0.0f, -0.0f, 1e-30f, -1e-30f, 32759.5f / 32760.0f,
                                  std::nextafter(0.0625f, 1.0f), std::nextafter(0.0625f, 0.0f)};
-    uint32_t x = 12345;
+    test::Lcg random(12345);
     while (values.size() < 200) {
-        x = x * 1664525u + 1013904223u;
+        const uint32_t x = random.next();
         // Exact halves of 1/32760 steps as well as arbitrary values in and beyond range.
         const float v = (x & 1) != 0 ? static_cast<float>(static_cast<int32_t>(x >> 16) - 32768) /
                                            32768.0f * 1.2f

@@ -71,7 +71,7 @@ uint64_t renderedHash(const std::string& path) {
     EXPECT_EQ(wav.sampleRate, static_cast<uint32_t>(golden::kSampleRate));
     std::vector<int16_t> samples(wav.data.size() / 2);
     std::memcpy(samples.data(), wav.data.data(), samples.size() * 2);
-    return golden::fnv1a(samples.data(), samples.size());
+    return fnv1a64(samples.data(), samples.size());
 }
 
 class HostProgram : public testing::Test {

@@ -228,7 +228,7 @@ TEST_F(HostSlots, RenderMatchesTheNativeReference) {
             << s.name << ": " << report.failure;
         std::vector<int16_t> rendered(signal.size());
         std::memcpy(rendered.data(), wav.data.data(), wav.data.size());
-        const uint64_t hash = golden::fnv1a(rendered.data(), rendered.size());
+        const uint64_t hash = fnv1a64(rendered.data(), rendered.size());
         EXPECT_EQ(hash, s.hash) << s.name << ": 0x" << std::hex << hash;
         EXPECT_EQ(report.endWidthOn, s.widthOn) << s.name;
         EXPECT_EQ(report.endWidth, s.widthPercent) << s.name;

@@ -10,23 +10,15 @@
 
 #include "framework/effect_observer.h"
 #include "host/jetaudio_plugin.h"
-#include "tests/support/failing_allocator.h"
 #include "tests/jetaudio/preset_registry.h"
+#include "tests/support/failing_allocator.h"
+#include "tests/support/slot_of.h"
 #include "tests/support/tray_manager_environment.h"
 
 namespace corvane {
 namespace {
 
-// In the Itanium C++ ABI (g++, also for mingw) a pointer to a virtual member holds
-// 1 + the byte offset of its table entry.
-template <class MemberPointer>
-long slotOf(MemberPointer member) {
-    static_assert(sizeof(MemberPointer) == 2 * sizeof(std::uintptr_t));
-    std::uintptr_t raw;
-    std::memcpy(&raw, &member, sizeof raw);
-    if ((raw & 1) == 0) return -1;
-    return static_cast<long>((raw - 1) / sizeof(void*));
-}
+using test::slotOf;
 
 TEST(JetAudioPluginObject, OperationsSitInJetAudiosSlots) {
     EXPECT_EQ(slotOf(&JetAudioPlugin::destroy), 0);

@@ -27,6 +27,7 @@
 #include "framework/owned.h"
 #include "lv2/plugin_ports.h"
 #include "tests/lv2/counting_allocator.h"
+#include "tests/support/lcg.h"
 
 namespace corvane::lv2_test {
 namespace {
@@ -280,12 +281,11 @@ enum class Wiring { Separate, InPlace, LeftOnly };
 // A fixed-seed stereo test signal: noise bursts with decaying envelopes over two tones.
 std::vector<float> testSignal(size_t frames, uint32_t seed) {
     std::vector<float> samples(2 * frames);
-    uint32_t state = seed;
+    corvane::test::Lcg random(seed);
     for (size_t i = 0; i < frames; ++i) {
         const double envelope = std::exp(-static_cast<double>(i % 3001) / 400.0);
         for (int c = 0; c < 2; ++c) {
-            state = state * 1664525u + 1013904223u;
-            const double noise = (static_cast<double>(state >> 8) / 16777216.0 - 0.5) * 1.2;
+            const double noise = (static_cast<double>(random.next() >> 8) / 16777216.0 - 0.5) * 1.2;
             const double tone = 0.2 * std::sin(static_cast<double>(i) * (c == 0 ? 0.031 : 0.047));
             samples[2 * i + c] = static_cast<float>(noise * envelope + tone);
         }

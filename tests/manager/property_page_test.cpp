@@ -236,6 +236,40 @@ TEST_F(PropertyPage, DestroyWithThePageOpenClosesItAndEndsThePageThread) {
     EXPECT_TRUE(test::readPresetValue().has_value());
 }
 
+// Holds the page thread when it takes a WM_CLOSE, until the test lets it go: a page thread
+// that does not end.
+HANDLE letCloseGo = nullptr;
+LRESULT CALLBACK holdClose(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && message->message == WM_CLOSE) {
+        WaitForSingleObject(letCloseGo, 60000);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(PropertyPage, DestroyGivesUpOnAPageThreadThatDoesNotEndAndLeavesItTheObject) {
+    client.togglePropertyPage(0);
+    ASSERT_NE(waitForFrame(), nullptr);
+    letCloseGo = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    const HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, &holdClose, nullptr, pageThread);
+    ASSERT_NE(hook, nullptr);
+    const HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, pageThread);
+    const ULONGLONG start = GetTickCount64();
+    client.destroy();
+    const ULONGLONG took = GetTickCount64() - start;
+    std::printf("destroy gave up after %llu ms\n", took);
+    EXPECT_GE(took, 9000u);
+    EXPECT_LT(took, 20000u);
+    EXPECT_EQ(block->slots[slot].name[0], '\0');
+    // Still running, on an object that was not freed under it; let go, it ends by itself.
+    EXPECT_EQ(WaitForSingleObject(thread, 0), DWORD{WAIT_TIMEOUT});
+    SetEvent(letCloseGo);
+    EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+    UnhookWindowsHookEx(hook);
+    CloseHandle(thread);
+    CloseHandle(letCloseGo);
+}
+
 // Destroys the object from another thread as soon as the page's frame is being created, and
 // holds the creation until destroy is waiting: the page is still opening when it is told to
 // stop.

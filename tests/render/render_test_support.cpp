@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/lcg.h"
+
 namespace corvane::render_test {
 namespace {
 
@@ -206,10 +208,9 @@ void writeText(const std::string& path, const std::string& text) {
 
 std::vector<float> testSignal(int64_t frames, int channels, uint32_t seed, bool quantize16) {
     std::vector<float> samples(static_cast<size_t>(frames * channels));
-    uint32_t state = seed * 2654435761u + 1u;
-    auto noise = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(static_cast<int32_t>(state)) / 2147483648.0f;
+    test::Lcg random(seed * 2654435761u + 1u);
+    auto noise = [&random] {
+        return static_cast<float>(static_cast<int32_t>(random.next())) / 2147483648.0f;
     };
     for (int64_t frame = 0; frame < frames; ++frame) {
         // Noise bursts of 0.1 s every 0.25 s (at 44100 Hz), clicks in between.

@@ -44,9 +44,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/fnv1a.h"
+
 namespace corvane::session {
 
-// FNV-1a (64-bit) of the interleaved output, each sample's IEEE bits taken low byte first.
+// fnv1a64 (tools/common/fnv1a.h) of the interleaved output.
 inline constexpr uint64_t kGoldenOutputHash = 0x068719F2F3C05690ull;
 
 inline constexpr float kSampleRate = 48000.0f;
@@ -201,17 +203,6 @@ inline float inputSample(int32_t frame, int32_t channel) {
 
 // ---------------------------------------------------------------------------------------------
 
-inline uint64_t fnv1a64(const std::vector<float>& samples) {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (float s : samples) {
-        const uint32_t bits = std::bit_cast<uint32_t>(s);
-        for (int i = 0; i < 4; ++i) {
-            hash ^= (bits >> (8 * i)) & 0xFFu;
-            hash *= 0x100000001B3ull;
-        }
-    }
-    return hash;
-}
 
 struct SessionResult {
     std::vector<float> output;          // interleaved stereo, kFrames frames
@@ -291,7 +282,7 @@ SessionResult runSession(Driver& d) {
         result.output[size_t(f) * 2] = left[size_t(f)];
         result.output[size_t(f) * 2 + 1] = right[size_t(f)];
     }
-    result.hash = fnv1a64(result.output);
+    result.hash = fnv1a64(result.output.data(), result.output.size());
     return result;
 }
 

@@ -3,18 +3,17 @@
 // mingw-w64 i686 build). It offers exactly the part of Google Benchmark's interface that the
 // sources in bench/ use, with the same meaning, so they compile unchanged against either:
 //
-//   benchmark::State      range-for over the timed iterations, iterations(), max_iterations,
-//                         range(i), counters, SetItemsProcessed, SkipWithError
-//   benchmark::Counter    a value with the flags kIsRate, kIsIterationInvariant(Rate),
-//                         kAvgIterations and kInvert
+//   benchmark::State      range-for over the timed iterations, iterations(), range(i),
+//                         counters (plain values), SetItemsProcessed, SkipWithError
 //   BENCHMARK, BENCHMARK_CAPTURE with ->Arg, ->Args, ->ArgsProduct, ->ArgName, ->ArgNames
 //   DoNotOptimize, ClobberMemory
 //
 // and a main (in this library) that runs every registered benchmark, or those whose name
-// matches --benchmark_filter=<regex> (syntax in name_filter.h; a leading '-' selects the
-// others), and prints one table. Iterations are calibrated as
-// Google Benchmark does: the body runs with 1, then more iterations until one run lasts at
-// least the minimum time (--benchmark_min_time=<seconds>, default 0.5). Times are wall-clock
+// contains the text of --benchmark_filter=<text> (plain text, where Google Benchmark takes a
+// regular expression; the names' parts such as "BM_Engine/Avx2" work with both), and prints
+// one table. Iterations are calibrated as Google Benchmark does: the body runs with 1, then
+// more iterations until one run lasts at least the minimum time
+// (--benchmark_min_time=<seconds>, default 0.5). Times are wall-clock
 // (std::chrono::steady_clock); there is no separate CPU-time column.
 
 #include <cstdint>
@@ -33,15 +32,12 @@ namespace benchmark {
 
 using IterationCount = int64_t;
 
+// A value shown beside a benchmark's time; a rate is divided by the run's seconds.
 class Counter {
 public:
     enum Flags : uint32_t {
         kDefaults = 0,
-        kIsRate = 1u << 0,                 // divided by the run's seconds
-        kIsIterationInvariant = 1u << 2,   // multiplied by the run's iterations
-        kIsIterationInvariantRate = kIsRate | kIsIterationInvariant,
-        kAvgIterations = 1u << 3,          // divided by the run's iterations
-        kInvert = 1u << 31,                // 1 / value, after everything else
+        kIsRate = 1u << 0,
     };
 
     Counter(double v = 0.0, Flags f = kDefaults) : value(v), flags(f) {}
@@ -52,10 +48,6 @@ public:
     Flags flags;
 };
 
-inline Counter::Flags operator|(Counter::Flags a, Counter::Flags b) {
-    return static_cast<Counter::Flags>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
-}
-
 using UserCounters = std::map<std::string, Counter>;
 
 namespace internal {
@@ -64,7 +56,7 @@ class Runner;
 
 class State {
 public:
-    // What `for (auto _ : state)` iterates: max_iterations steps, counted down in the
+    // What `for (auto _ : state)` iterates: maxIterations_ steps, counted down in the
     // iterator itself so the loop costs one decrement and one compare.
     struct CORVANE_MINI_BENCHMARK_UNUSED Value {};
     class Iterator {
@@ -92,14 +84,13 @@ public:
     Iterator end() { return Iterator(this, 0); }
 
     int64_t range(size_t index = 0) const { return args_.at(index); }
-    // The iterations the loop has completed: max_iterations once it has ended.
+    // The iterations the loop has completed: all of them once it has ended.
     IterationCount iterations() const { return completed_; }
     // Shown as the counter items_per_second.
     void SetItemsProcessed(int64_t items);
     // Marks the run as failed; call it before the loop, which then runs no iteration.
     void SkipWithError(const char* message);
 
-    const IterationCount max_iterations;
     UserCounters counters;
 
 private:
@@ -107,6 +98,7 @@ private:
     State(IterationCount iterations, std::vector<int64_t> args);
     void finishLoop();
 
+    const IterationCount maxIterations_;
     std::vector<int64_t> args_;
     IterationCount completed_ = 0;
     bool started_ = false;
@@ -138,6 +130,7 @@ private:
     std::vector<std::string> argNames_;
 };
 
+// Takes ownership of a benchmark made with `new` and answers it, for ->Arg(...) and the like.
 Benchmark* registerBenchmark(Benchmark* benchmark);
 
 }  // namespace internal
