@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "bench/widget_bench_support.h"
 #include "tests/support/gui/dialog_template.h"
 #include "tests/support/gui/message_pump.h"
 #include "tests/support/gui/screen.h"
@@ -66,37 +67,23 @@ struct Sheet {
     Check check;
 };
 
-void repaint(benchmark::State& state, HWND window) {
-    for (auto _ : state) {
-        InvalidateRect(window, nullptr, FALSE);
-        UpdateWindow(window);
-        GdiFlush();
-    }
-}
-
-bool needScreen(benchmark::State& state) {
-    if (gui_test::haveScreen()) return true;
-    state.SkipWithError(gui_test::kNoScreen);
-    return false;
-}
-
 void BM_PushPaint(benchmark::State& state) {
     if (!needScreen(state)) return;
     Sheet sheet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    repaint(state, sheet.push.window());
+    repaintEachIteration(state, sheet.push.window());
 }
 
 void BM_CheckPaint(benchmark::State& state) {
     if (!needScreen(state)) return;
     Sheet sheet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     SendMessageA(sheet.check.window(), BM_SETCHECK, 1, 0);  // with the lit box
-    repaint(state, sheet.check.window());
+    repaintEachIteration(state, sheet.check.window());
 }
 
 void BM_FillRectPaint(benchmark::State& state) {
     if (!needScreen(state)) return;
     Sheet sheet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    repaint(state, sheet.plain);
+    repaintEachIteration(state, sheet.plain);
 }
 
 void BM_FillRect(benchmark::State& state) {

@@ -113,6 +113,13 @@ struct RoundingCase {
     }
 };
 
+// The test signal, made at float precision, stored in `format` (quantized by libsndfile).
+void writeSignal(const std::string& path, int format, double seconds) {
+    Sound input = makeSound(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, seconds);
+    input.format = format;
+    writeSound(path, input);
+}
+
 class RenderRoundsIntegers : public ::testing::TestWithParam<RoundingCase> {};
 
 // A long render at each word length, against the float render of the same input: the mean
@@ -121,9 +128,7 @@ class RenderRoundsIntegers : public ::testing::TestWithParam<RoundingCase> {};
 TEST_P(RenderRoundsIntegers, WithNoOffsetAndAtMostHalfAStep) {
     const RoundingCase& c = GetParam();
     ScratchFolder folder;
-    Sound input = makeSound(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 20.0);
-    input.format = c.format;
-    writeSound(folder / "in.wav", input);
+    writeSignal(folder / "in.wav", c.format, 20.0);
     const ToolRun integers = runTool({folder / "in.wav", folder / "int.wav", "-q"});
     ASSERT_EQ(integers.exitCode, 0) << integers.err;
     const ToolRun floats = runTool({folder / "in.wav", folder / "float.wav", "-q", "--float"});
@@ -151,6 +156,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoundingCase{"wav_8_bit", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8},
                       RoundingCase{"wav_16_bit", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16},
                       RoundingCase{"wav_24_bit", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 24}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class RenderPassesThrough : public ::testing::TestWithParam<RoundingCase> {};
+
+// With no room and bypass the effect passes its input on unchanged, and the tool's rounding
+// gives every integer back exactly, at each word length.
+TEST_P(RenderPassesThrough, ReproducingIntegerFilesExactly) {
+    const RoundingCase& c = GetParam();
+    ScratchFolder folder;
+    writeSignal(folder / "in", c.format, 1.0);
+    const ToolRun run =
+        runTool({folder / "in", folder / "out", "-q", "--room", "0", "--bypass", "--type", "wav"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<int32_t> expected = readInts(folder / "in");
+    EXPECT_EQ(readInts(folder / "out"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WordLengths, RenderPassesThrough,
+    ::testing::Values(RoundingCase{"wav_8_bit", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8},
+                      RoundingCase{"wav_16_bit", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16},
+                      RoundingCase{"flac_24_bit", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 24},
+                      RoundingCase{"wav_32_bit", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 32}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --dither: repeatable run to run, another seed gives other noise, the error stays within

@@ -187,17 +187,30 @@ Sound readSound(const std::string& path) {
     return sound;
 }
 
-std::vector<int16_t> readShorts(const std::string& path) {
+namespace {
+
+template <typename Sample, typename Reader>
+std::vector<Sample> readSamples(const std::string& path, Reader reader) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) {
         ADD_FAILURE() << "cannot read " << path << ": " << sf_strerror(nullptr);
         return {};
     }
-    std::vector<int16_t> samples(static_cast<size_t>(info.frames * info.channels));
-    EXPECT_EQ(sf_readf_short(file, samples.data(), info.frames), info.frames) << path;
+    std::vector<Sample> samples(static_cast<size_t>(info.frames * info.channels));
+    EXPECT_EQ(reader(file, samples.data(), info.frames), info.frames) << path;
     sf_close(file);
     return samples;
+}
+
+}  // namespace
+
+std::vector<int16_t> readShorts(const std::string& path) {
+    return readSamples<int16_t>(path, sf_readf_short);
+}
+
+std::vector<int32_t> readInts(const std::string& path) {
+    return readSamples<int32_t>(path, sf_readf_int);
 }
 
 std::string fileBytes(const std::string& path) { return readText(path); }

@@ -98,8 +98,9 @@ void writeSound(const std::string& path, const Sound& sound);
 // Reads a whole file as floats; format 0 (and a test failure) when it cannot be read.
 Sound readSound(const std::string& path);
 
-// Reads a whole file as 16-bit integers.
+// Reads a whole file as 16-bit integers, or as left-justified 32-bit ones.
 std::vector<int16_t> readShorts(const std::string& path);
+std::vector<int32_t> readInts(const std::string& path);
 
 // Writes `text` as the whole file.
 void writeText(const std::string& path, const std::string& text);

@@ -24,21 +24,30 @@
 #include "widgets/choice.h"
 #include "widgets/group.h"
 #include "widgets/push.h"
+#include "widgets/slider.h"
 
 namespace corvane {
 namespace {
 
 using gui_test::Capture;
 
-enum class Look { Rest, Hover, Pressed, Focused, Checked, Chosen };
+enum class Look {
+    Rest, Hover, Pressed, Focused, Checked, Chosen,
+    // Sliders: the pointer over it, a drag under way, Ctrl held, and three positions.
+    Hot, Dragging, Fine, AtZero, AtSnap, AtOne,
+};
 
 struct Cell {
-    const char* kind;    // "Push", "Check", "Bypass", "Choice", "Group"
+    const char* kind;    // "Push", "Check", "Bypass", "Choice", "Group", "Room", "Gain"
     const char* script;  // the control's text
     Look look;
     int row, column;
 };
 
+constexpr const char* kRoom =
+    "/*$%$c*/title 'Virtual Room';snap=0.3;darkColor=0x0395C8;borderColor=0x0395C8;"
+    "blendColor=0x96D5F5;";
+constexpr const char* kGain = "/*$v$c*/title 'Output Gain';maxValue=1.0;borderColor=0x226D9B;";
 constexpr const char* kBypass =
     "title 'Bypass';borderColor=0xFFFFFF;backColor=0xFFFFFF;foreColor=0x000000;"
     "litColor=0xFF8888;";
@@ -62,21 +71,51 @@ const Cell kCells[] = {
     {"Choice", "", Look::Pressed, 3, 3},
     {"Choice", "", Look::Chosen, 3, 4},
     {"Group", "title 'Group'", Look::Rest, 4, 1},
+    {"Room", kRoom, Look::Rest, 5, 1},
+    {"Room", kRoom, Look::Hot, 5, 2},
+    {"Room", kRoom, Look::Dragging, 5, 3},
+    {"Room", kRoom, Look::Fine, 5, 4},
+    {"Room", kRoom, Look::AtZero, 6, 1},
+    {"Room", kRoom, Look::AtSnap, 6, 2},
+    {"Room", kRoom, Look::AtOne, 6, 3},
+    {"Gain", kGain, Look::Rest, 7, 1},
+    {"Gain", kGain, Look::Hot, 7, 2},
+    {"Gain", kGain, Look::Dragging, 7, 3},
+    {"Gain", kGain, Look::Fine, 7, 4},
+    {"Gain", kGain, Look::AtZero, 8, 1},
+    {"Gain", kGain, Look::AtSnap, 8, 2},
+    {"Gain", kGain, Look::AtOne, 8, 3},
 };
 constexpr int kCellCount = static_cast<int>(sizeof kCells / sizeof kCells[0]);
-constexpr const char* kRowNames[] = {"Push", "Check", "Bypass", "Choice", "Group"};
-constexpr int kRows = 5;
+constexpr const char* kRowNames[] = {"Push", "Check", "Bypass", "Choice", "Group",
+                                     "Room",  "Room",  "Gain",   "Gain"};
+constexpr int kRows = 9;
+constexpr int kGroupRow = 4;
 
 // Dialog units: a label column, then cells 60 wide, rows 20 apart (the Group row taller).
 constexpr int kMargin = 6, kLabelWidth = 36, kCellWidth = 60, kGap = 6, kRowPitch = 20;
+bool isSlider(const Cell& c) {
+    return std::strcmp(c.kind, "Room") == 0 || std::strcmp(c.kind, "Gain") == 0;
+}
 int cellX(int column) { return kMargin + kLabelWidth + kGap + (column - 1) * (kCellWidth + kGap); }
-int rowY(int row) { return kMargin + row * kRowPitch; }
+// Sliders at the editor panel's size: 90 x 12.
+constexpr int kSliderWidth = 90, kSliderHeight = 12;
+int sliderX(int column) {
+    return kMargin + kLabelWidth + kGap + (column - 1) * (kSliderWidth + kGap);
+}
+// The Group row is taller; the rows below it move down.
+int rowY(int row) { return kMargin + row * kRowPitch + (row > kGroupRow ? 24 - 14 : 0); }
 int cellHeight(const Cell& c) {
+    if (isSlider(c)) return kSliderHeight;
     if (std::strcmp(c.kind, "Bypass") == 0) return 10;  // the editor panel's bypass size
     if (std::strcmp(c.kind, "Group") == 0) return 24;
     return std::strcmp(c.kind, "Check") == 0 ? 12 : 14;
 }
-int cellWidth(const Cell& c) { return std::strcmp(c.kind, "Bypass") == 0 ? 40 : kCellWidth; }
+int cellWidth(const Cell& c) {
+    if (isSlider(c)) return kSliderWidth;
+    return std::strcmp(c.kind, "Bypass") == 0 ? 40 : kCellWidth;
+}
+int cellLeft(const Cell& c) { return isSlider(c) ? sliderX(c.column) : cellX(c.column); }
 
 std::unique_ptr<Widget> makeWidget(const Cell& cell, HWND control) {
     std::unique_ptr<Widget> widget;
@@ -97,6 +136,11 @@ std::unique_ptr<Widget> makeWidget(const Cell& cell, HWND control) {
         choice->configure(nullptr);
         choice->setItems({"Small", "Medium", "Large"});
         widget = std::move(choice);
+    } else if (isSlider(cell)) {
+        auto slider = std::make_unique<Slider>();
+        slider->attach(control);
+        slider->configure(nullptr);
+        widget = std::move(slider);
     } else {
         auto group = std::make_unique<Group>();
         group->attach(control);
@@ -106,8 +150,17 @@ std::unique_ptr<Widget> makeWidget(const Cell& cell, HWND control) {
     return widget;
 }
 
+void setSliderPosition(Widget& widget, double position) {
+    auto& slider = static_cast<Slider&>(widget);
+    slider.position = position;
+    slider.quantize();
+}
+
 // Puts the widget into its look with the messages a user's input produces.
-void showLook(const Cell& cell, HWND control) {
+void showLook(const Cell& cell, HWND control, Widget& widget) {
+    RECT client{};
+    GetClientRect(control, &client);
+    const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
     switch (cell.look) {
     case Look::Rest:
         break;
@@ -128,11 +181,37 @@ void showLook(const Cell& cell, HWND control) {
     case Look::Chosen:
         SendMessageA(control, WM_COMMAND, 30002, 0);  // "Large" chosen from the list
         break;
+    case Look::Hot:
+        SendMessageA(control, WM_MOUSEMOVE, 0, middle);
+        break;
+    case Look::Dragging:  // pressed in the middle, moved 40 pixels to the right
+        SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        SendMessageA(control, WM_MOUSEMOVE, MK_LBUTTON,
+                     MAKELPARAM(client.right / 2 + 40, client.bottom / 2));
+        break;
+    case Look::Fine:
+        SendMessageA(control, WM_KEYDOWN, VK_CONTROL, 1);
+        break;
+    case Look::AtZero:
+        setSliderPosition(widget, 0.0);
+        break;
+    case Look::AtSnap:
+        setSliderPosition(widget, static_cast<Slider&>(widget).snap);
+        break;
+    case Look::AtOne:
+        setSliderPosition(widget, 1.0);
+        break;
     }
 }
 
 // Lets go of the control without a release message: a Choice would open its list on one.
 void endLook(const Cell& cell, HWND control) {
+    if (isSlider(cell)) {  // released and left: the pointer goes, the drag and Ctrl end
+        if (cell.look == Look::Fine) SendMessageA(control, WM_KEYUP, VK_CONTROL, 0xC0000001);
+        if (cell.look == Look::Dragging) SendMessageA(control, WM_LBUTTONUP, 0, MAKELPARAM(-50, -50));
+        if (cell.look == Look::Hot) SendMessageA(control, WM_MOUSEMOVE, 0, MAKELPARAM(-50, -50));
+        return;
+    }
     if (cell.look == Look::Pressed) ReleaseCapture();
     if (cell.look != Look::Rest) SendMessageA(control, WM_MOUSELEAVE, 0, 0);
 }
@@ -161,15 +240,17 @@ int run(const std::string& output) {
         std::fprintf(stderr, "widget_gallery: %s\n", gui_test::kNoScreen);
         return 1;
     }
-    const int width = cellX(6) + kMargin - kGap;
-    const int height = rowY(kRows - 1) + 24 + kMargin;
+    // The real cursor away from the sheet: only the messages below make a widget hot.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    const int width = sliderX(5) + kMargin - kGap;
+    const int height = rowY(kRows - 1) + 14 + kMargin;
     gui_test::DialogTemplate form(0, 0, width, height, "Corvane widgets",
                                   WS_POPUP | WS_VISIBLE);
     int id = 100;
     for (int row = 0; row < kRows; ++row)  // each row's label: a Group titled with the kind
         form.button(id++, (std::string("title '") + kRowNames[row] + "'").c_str(), kMargin,
-                    rowY(row), kLabelWidth, row == kRows - 1 ? 24 : 14);
-    for (const Cell& c : kCells) form.button(id++, c.script, cellX(c.column), rowY(c.row),
+                    rowY(row), kLabelWidth, row == kGroupRow ? 24 : 14);
+    for (const Cell& c : kCells) form.button(id++, c.script, cellLeft(c), rowY(c.row),
                                              cellWidth(c), cellHeight(c));
     HWND dialog = form.create();
     if (dialog == nullptr) {
@@ -193,7 +274,7 @@ int run(const std::string& output) {
     std::vector<Capture> cells;
     for (int i = 0; i < kCellCount; ++i) {
         HWND control = GetDlgItem(dialog, 100 + kRows + i);
-        showLook(kCells[i], control);
+        showLook(kCells[i], control, *widgets[static_cast<std::size_t>(kRows + i)]);
         cells.push_back(gui_test::captureClient(control));
         endLook(kCells[i], control);
         SetFocus(dialog);

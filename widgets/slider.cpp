@@ -1,0 +1,347 @@
+#include "widgets/slider.h"
+
+#include <windowsx.h>
+
+#include "widgets/colour.h"
+#include "widgets/slider_edit_popup.h"
+
+namespace corvane {
+
+const MessageEntry<Slider> Slider::kMessageMap[] = {
+    {WM_PAINT, &Slider::onPaint},
+    {WM_LBUTTONDOWN, &Slider::onLeftDown},
+    {WM_LBUTTONDBLCLK, &Slider::onLeftDoubleClick},
+    {WM_LBUTTONUP, &Slider::onLeftUp},
+    {WM_RBUTTONDOWN, &Slider::onRightDown},
+    {WM_RBUTTONUP, &Slider::onRightUp},
+    {WM_MOUSEWHEEL, &Slider::onWheel},
+    {WM_MOUSEMOVE, &Slider::onMouseMove},
+    {WM_SETFOCUS, &Slider::onSetFocus},
+    {WM_KILLFOCUS, &Slider::onKillFocus},
+    {WM_SHOWWINDOW, &Slider::onShowWindow},
+    {WM_KEYDOWN, &Slider::onKeyDown},
+    {WM_KEYUP, &Slider::onKeyUp},
+    {WM_DESTROY, &Slider::onClosing},
+    {WM_CLOSE, &Slider::onClosing},
+    {WM_QUIT, &Slider::onClosing},
+    {WM_COMMAND, &Slider::onEditCommand, kEditCommand},
+    {WM_COMMAND, &Slider::onResetCommand, kResetCommand},
+    {WM_COMMAND, &Slider::onStoreDefaultCommand, kStoreDefaultCommand},
+};
+
+bool Slider::processMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                            DWORD) {
+    return runMessageMap(*this, kMessageMap, message, wParam, lParam, result);
+}
+
+void Slider::configure(const char* script) {
+    const WidgetText text = script ? WidgetText(script) : windowText();
+    SliderModel::configure(text.c_str());
+}
+
+// --- Paint ---
+
+MessageResult Slider::onPaint(MessageId, WordParam, LongParam, bool&) {
+    return paint([this](Canvas& canvas) { draw(canvas); });
+}
+
+void Slider::draw(Canvas& canvas) {
+    const int w = canvas.width(), h = canvas.height();
+    // Column i stands for the position (i - 1) / (w - 2), as a running sum.
+    const double step = 1.0 / (w - 2);
+    const Colour dim = blend(kBlack, backColor, 0.75f);
+    int edge = 0;  // the first empty column; 0: none (the bar is full)
+    double p = 0.0;
+    for (int i = 1; i <= w - 2; ++i, p += step) {
+        if (p < position) {
+            const Colour filled = blend(darkColor, blendColor, static_cast<float>(p));
+            canvas.setColor(hot_ && i == 1 ? blend(filled, kWhite, 0.2f) : filled);
+            canvas.vline(i, 1, h - 2);
+            if (hot_) {  // a lit top row and a shaded bottom row
+                canvas.setColor(blend(filled, kWhite, 0.2f));
+                canvas.vline(i, 1, 1);
+                canvas.setColor(blend(filled, kBlack, 0.2f));
+                canvas.vline(i, h - 2, h - 2);
+            }
+        } else {
+            if (p - step < position) edge = i;
+            canvas.setColor(blend(dim, backColor, static_cast<float>(p)));
+            canvas.vline(i, 1, h - 2);
+        }
+    }
+    if (edge != 0 && hot_) {  // an outline around the empty part
+        canvas.setColor(dim);
+        canvas.frameRect(edge, 1, w - edge - 1, h - 2);
+    }
+    canvas.setColor(GetFocus() == window() ? kBlack : borderColor);
+    canvas.frameRect(0, 0, w, h);
+
+    canvas.setFont(fontSize_, fontFace_.c_str());
+    canvas.setColor(foreColor);
+    canvas.drawText(3, 0, title.c_str());
+    if (valueText.empty()) updateValueText();
+    canvas.setColor(valueColor);
+    canvas.drawText(w - 2 - canvas.textWidth(valueText.c_str()), 0, valueText.c_str());
+}
+
+// --- Pointer ---
+
+MessageResult Slider::onLeftDown(MessageId, WordParam, LongParam lParam, bool&) {
+    beginDrag(lParam);
+    return 0;
+}
+
+void Slider::beginDrag(LongParam lParam) {
+    dragOrigin_ = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    SetFocus(window());
+    SetCapture(window());
+    savedCursor_ = SetCursor(nullptr);
+    GetCursorPos(&cursorAnchor_);
+    dragging_ = true;
+    hot_ = true;
+    invalidate();
+}
+
+MessageResult Slider::onMouseMove(MessageId, WordParam wParam, LongParam lParam, bool&) {
+    trackPointer(wParam, lParam);
+    return 0;
+}
+
+void Slider::trackPointer(WordParam wParam, LongParam lParam) {
+    const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (!holdsCapture() && dragging_) endDrag(wParam, lParam);  // the capture was taken away
+
+    RECT client{};
+    GetClientRect(window(), &client);
+    const bool over = pt.x >= 0 && pt.x < client.right && pt.y >= 0 && pt.y < client.bottom;
+    if (over || dragging_) {
+        // Holding the capture while the pointer is over the Slider tells it when it leaves.
+        if (!holdsCapture()) SetCapture(window());
+        if (!hot_) {
+            hot_ = true;
+            invalidate();
+        }
+    } else if (hot_ || holdsCapture()) {
+        if (holdsCapture()) ReleaseCapture();
+        hot_ = false;
+        invalidate();
+    }
+    if (!holdsCapture() || !dragging_) return;
+
+    const std::optional<int> cursorOffset = dragBy(pt.x - dragOrigin_.x);
+    if (!cursorOffset) return;
+    // Back to the anchor with only the leftover pixels: the next move measures from there.
+    SetCursorPos(cursorAnchor_.x + *cursorOffset, cursorAnchor_.y);
+    quantize();
+    notifyChanged();
+    RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+MessageResult Slider::onLeftUp(MessageId, WordParam wParam, LongParam lParam, bool&) {
+    endDrag(wParam, lParam);
+    return 0;
+}
+
+void Slider::endDrag(WordParam wParam, LongParam lParam) {
+    if (holdsCapture() && dragging_) {
+        SetCursorPos(cursorAnchor_.x, cursorAnchor_.y);
+        SetCursor(savedCursor_);
+    }
+    dragging_ = false;
+    trackPointer(wParam, lParam);
+    setFineMode(false);
+    quantize();
+    notifyChanged();  // every release, also after a click without motion
+}
+
+MessageResult Slider::onLeftDoubleClick(MessageId, WordParam, LongParam, bool&) {
+    // The first click of the pair has already begun and ended a drag.
+    position = snap;
+    quantize();
+    notifyChanged();
+    return 0;
+}
+
+MessageResult Slider::onRightDown(MessageId, WordParam, LongParam lParam, bool&) {
+    if (dragging_) {
+        setFineMode(true);
+    } else {
+        showContextMenu(lParam);
+    }
+    return 0;
+}
+
+MessageResult Slider::onRightUp(MessageId, WordParam, LongParam, bool&) {
+    setFineMode(false);
+    return 0;
+}
+
+MessageResult Slider::onWheel(MessageId, WordParam wParam, LongParam, bool&) {
+    wheelBy(GET_WHEEL_DELTA_WPARAM(wParam));
+    return 0;
+}
+
+// --- Focus and visibility ---
+
+MessageResult Slider::onSetFocus(MessageId, WordParam, LongParam, bool&) {
+    invalidate();
+    return 0;
+}
+
+MessageResult Slider::onKillFocus(MessageId, WordParam, LongParam, bool&) {
+    setFineMode(false);
+    invalidate();
+    return 0;
+}
+
+MessageResult Slider::onShowWindow(MessageId, WordParam, LongParam, bool&) {
+    updateValueText();
+    quantize();
+    invalidate();
+    return 0;
+}
+
+// --- Keys ---
+
+MessageResult Slider::onKeyDown(MessageId, WordParam key, LongParam, bool& handled) {
+    switch (key) {
+    case VK_RETURN:
+    case VK_SPACE:
+    case 'E':
+        openEditPopup();
+        break;
+    case VK_CONTROL:
+        setFineMode(true);
+        break;
+    case 'D':
+        resetToDefault();
+        break;
+    case 'S':
+        snap = position;
+        break;
+    case VK_ADD:
+    case VK_OEM_PLUS:
+        keyStepBy(+1);
+        break;
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS:
+        keyStepBy(-1);
+        break;
+    default:
+        handled = false;  // the button's own procedure
+        break;
+    }
+    return 0;
+}
+
+MessageResult Slider::onKeyUp(MessageId, WordParam key, LongParam, bool& handled) {
+    switch (key) {
+    case VK_CONTROL:
+        // With the right button held, fine adjustment goes on until it is released.
+        if ((GetKeyState(VK_RBUTTON) & 0x8000) == 0) setFineMode(false);
+        break;
+    case VK_RETURN:
+    case VK_SPACE:
+    case 'D':
+    case 'E':
+    case 'S':
+    case VK_ADD:
+    case VK_SUBTRACT:
+    case VK_OEM_PLUS:
+    case VK_OEM_MINUS:
+        break;
+    default:
+        handled = false;
+        break;
+    }
+    return 0;
+}
+
+// --- Context menu and edit popup ---
+
+void Slider::showContextMenu(LongParam lParam) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    AppendMenuA(menu, MF_STRING, kEditCommand, "&Edit");
+    AppendMenuA(menu, MF_STRING, kResetCommand, "Reset to &default");
+    AppendMenuA(menu, MF_STRING, kStoreDefaultCommand, "&Set default to current");
+    RECT frame{};
+    GetWindowRect(window(), &frame);
+    // Opened up and to the left of the pointer, so that "&Edit" lies under it.
+    const int x = GET_X_LPARAM(lParam) + frame.left - 32;
+    const int y = GET_Y_LPARAM(lParam) + frame.top - 8;
+    // The chosen item comes back to this window as WM_COMMAND.
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, x, y, 0, window(),
+                   nullptr);
+    DestroyMenu(menu);
+}
+
+MessageResult Slider::onEditCommand(MessageId, WordParam, LongParam, bool&) {
+    openEditPopup();
+    return 0;
+}
+
+MessageResult Slider::onResetCommand(MessageId, WordParam, LongParam, bool&) {
+    resetToDefault();
+    return 0;
+}
+
+MessageResult Slider::onStoreDefaultCommand(MessageId, WordParam, LongParam, bool&) {
+    setDefaultToCurrent();
+    return 0;
+}
+
+void Slider::openEditPopup() {
+    fineMode = false;
+    hot_ = false;
+    if (dragging_) endDrag(0, 0);
+    quantize();
+    for (;;) {
+        if (!editable) {
+            SetFocus(window());
+            return;
+        }
+        RECT frame{};
+        GetWindowRect(window(), &frame);
+        EditPopup popup({frame.right, frame.top}, &popupWindow_);
+        editValue.clear();
+        popupWindow_ = nullptr;
+        makeEditValue();
+        if (editValue.empty()) {  // nothing to offer: no kind, and the parent did not answer
+            SetFocus(window());
+            return;
+        }
+        popup.text = editValue;
+        // A modal loop: this Slider's messages, its destruction included, run inside it.
+        if (popup.run(window()) != IDOK) return;
+        editValue = popup.text;
+        parseEditValue();
+        if (editValue.empty()) {  // accepted
+            quantize();
+            notifyChanged();
+            SetFocus(window());
+            return;
+        }
+        // No number in the text: ask again, showing the current value.
+    }
+}
+
+MessageResult Slider::onClosing(MessageId, WordParam, LongParam, bool&) {
+    closePopup();
+    return 0;
+}
+
+void Slider::closePopup() {
+    if (!popupWindow_) return;
+    // The popup's cancel clears popupWindow_ and ends its modal loop once this returns.
+    SendMessageA(popupWindow_, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(window()));
+    if (!popupWindow_) return;
+    Sleep(50);
+    if (popupWindow_) {
+        EndDialog(popupWindow_, IDCANCEL);
+        Sleep(50);
+    }
+    if (popupWindow_) DestroyWindow(popupWindow_);
+}
+
+}  // namespace corvane
