@@ -16,8 +16,9 @@ const Family kFamilies[] = {
     {4, "state", "saveState -> loadState -> saveState byte-identical; every truncation and "
                  "seeded mutations of a saved set: no crash, still processes",
      runState},
-    {5, "lifetimes", "create/process/destroy cycles of the effect and the jetAudio object: "
-                     "handles, GDI objects and memory stay at their level",
+    {5, "lifetimes", "create/process/destroy cycles of the effect and the jetAudio object, "
+                     "editor open/close cycles: handles, GDI/USER objects and memory stay at "
+                     "their level",
      runLifetimes},
     {6, "presets", "corrupt \"(autosave_jaud)\" values in the registry: JPluginCreate still "
                    "works and writes a good value back",
