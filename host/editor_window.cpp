@@ -1,5 +1,6 @@
 #include "host/editor_window.h"
 
+#include "effects/headphones_parameters.h"
 #include "framework/effect_base.h"
 #include "host/this_module.h"
 #include "host/resource_ids.h"
@@ -21,6 +22,9 @@ UINT discardMessage() {
     static const UINT message = RegisterWindowMessageA("Corvane.EditorPanel.Discard");
     return message;
 }
+
+constexpr int32_t kRoomParameter = HeadphonesParameterIndex::Room;
+constexpr int32_t kGainParameter = HeadphonesParameterIndex::Gain;
 
 bool ownedByThisThread(HWND window) {
     return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
@@ -147,6 +151,10 @@ void EditorWindow::bindWidgets() noexcept {
     if (!effect_ || !window_) return;  // without an effect the items stay plain buttons
     // Each widget reads its look from its item's text (configure with no script); the check
     // takes over the item's check state.
+    roomSlider_.attach(GetDlgItem(window_, CORVANE_IDC_ROOM));
+    roomSlider_.configure(nullptr);
+    gainSlider_.attach(GetDlgItem(window_, CORVANE_IDC_GAIN));
+    gainSlider_.configure(nullptr);
     bypassCheck_.attach(GetDlgItem(window_, CORVANE_IDC_BYPASS));
     bypassCheck_.configure(nullptr);
     widgetsBound_ = true;
@@ -155,11 +163,17 @@ void EditorWindow::bindWidgets() noexcept {
 // Every change from any of the items sends all three values, in this order.
 void EditorWindow::pushValues() noexcept {
     if (!effect_ || !widgetsBound_) return;
+    effect_->setParameterValue(kRoomParameter, static_cast<float>(roomSlider_.currentValue()));
+    effect_->setParameterValue(kGainParameter, static_cast<float>(gainSlider_.currentValue()));
     effect_->setBypass(bypassCheck_.getState());
 }
 
 void EditorWindow::showValues() noexcept {
     if (!effect_ || !widgetsBound_) return;
+    roomSlider_.position = roomSlider_.valueToPosition(effect_->getParameterValue(kRoomParameter));
+    roomSlider_.quantize();
+    gainSlider_.position = gainSlider_.valueToPosition(effect_->getParameterValue(kGainParameter));
+    gainSlider_.quantize();
     bypassCheck_.setState(effect_->getBypass());
     bypassCheck_.invalidate();
 }

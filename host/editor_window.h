@@ -4,8 +4,8 @@
 // values between the widgets and the effect: widget changes go to the effect (pushValues), the
 // effect's values come back on request (showValues).
 //
-// Threads: the window, its widgets and every call here except postRefresh/postEffect belong to the thread
-// that called create. postRefresh may be called from any thread.
+// Threads: the window, its widgets and every call here except postRefresh/postEffect belong to
+// the thread that called create. postRefresh and postEffect may be called from any thread.
 //
 // Lifetime: the object must not be freed while its window lives, because the window's messages
 // lead into it. destroy therefore ends a window that is still alive first (on the window's own
@@ -18,6 +18,7 @@
 
 #include "framework/abi.h"
 #include "widgets/check.h"
+#include "widgets/slider.h"
 
 namespace corvane {
 
@@ -75,6 +76,8 @@ private:
     // The widgets, bound to the template's items at WM_INITDIALOG when there is an effect.
     // Declared after the window: they are destroyed first, by which time the window (and with
     // it their controls) is gone.
+    Slider gainSlider_;  // item 1001: parameter 1, "Output Gain"
+    Slider roomSlider_;  // item 1000: parameter 0, "Virtual Room"
     Check bypassCheck_;  // item 1002: the effect's bypass
     bool widgetsBound_ = false;
 };

@@ -31,8 +31,8 @@
 // the Slider still gets its messages. Destroying the Slider's window (with its dialog) closes
 // an open edit popup or context menu first. The owner destroys the object only after its window is gone.
 //
-// Windows layer; the dialog's thread only. The editor panel may set position and call
-// quantize() from another thread (repaint() only invalidates).
+// Windows layer; the dialog's thread only (the editor panel hands a refresh from another
+// thread to the dialog's thread by a posted message).
 
 #include <windows.h>
 

@@ -174,6 +174,16 @@ TEST_F(EditorPanel, DestroyFromAnotherThreadEndsThePanelOnItsOwnThread) {
     EXPECT_FALSE(IsWindow(window));
 }
 
+TEST_F(EditorPanel, WithAnEffectTheWidgetsTakeTheItemsOver) {
+    attach();
+    ASSERT_EQ(createPanel(editor_, host_, 0, 0, 0, 0), 1);
+    for (int id : {1000, 1001, 1002}) {
+        HWND item = GetDlgItem(panel(), id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(GetWindowLongA(item, GWL_STYLE) & 0x0F, BS_OWNERDRAW) << id;
+    }
+}
+
 TEST_F(EditorPanel, WithoutAnEffectTheItemsStayPlainButtons) {
     ASSERT_EQ(createPanel(editor_, host_, 0, 0, 0, 0), 1);
     ASSERT_NE(panel(), nullptr);
