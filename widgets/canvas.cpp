@@ -100,6 +100,14 @@ void Canvas::fillRect(int x, int y, int w, int h) {
     FillRect(drawing_, &box, static_cast<HBRUSH>(brushes_.brushForCurrent(colour_)));
 }
 
+void Canvas::fillSolid(int x, int y, int w, int h, Colour colour) {
+    if (w <= 0 || h <= 0) return;
+    HGDIOBJ previous = SelectObject(drawing_, GetStockObject(DC_BRUSH));
+    SetDCBrushColor(drawing_, deviceColour(colour));
+    PatBlt(drawing_, rect_.left + x, rect_.top + y, w, h, PATCOPY);
+    SelectObject(drawing_, previous);
+}
+
 void Canvas::frameRect(int x, int y, int w, int h) {
     // Each LineTo leaves out its end point, where the next side starts.
     moveTo(x, y);

@@ -61,6 +61,10 @@ public:
     void setColor(Colour colour);
     // w x h pixels; nothing when w or h is 0 or less.
     void fillRect(int x, int y, int w, int h);
+    // w x h pixels of the given colour, leaving the current colour and pen as they are and
+    // making no GDI object (the DC's own recolourable brush): for drawing that changes colour
+    // every pixel or two, such as a gradient, where a pen per colour costs more than the pixels.
+    void fillSolid(int x, int y, int w, int h, Colour colour);
     // The one-pixel ring of the w x h box at (x, y), corners included; 1 x 1 draws nothing.
     void frameRect(int x, int y, int w, int h);
     // Pixels x..x2 of row y (either order, both ends included); vline likewise down a column.

@@ -55,18 +55,15 @@ void Slider::draw(Canvas& canvas) {
     for (int i = 1; i <= w - 2; ++i, p += step) {
         if (p < position) {
             const Colour filled = blend(darkColor, blendColor, static_cast<float>(p));
-            canvas.setColor(hot_ && i == 1 ? blend(filled, kWhite, 0.2f) : filled);
-            canvas.vline(i, 1, h - 2);
+            const Colour lit = blend(filled, kWhite, 0.2f);
+            canvas.fillSolid(i, 1, 1, h - 2, hot_ && i == 1 ? lit : filled);
             if (hot_) {  // a lit top row and a shaded bottom row
-                canvas.setColor(blend(filled, kWhite, 0.2f));
-                canvas.vline(i, 1, 1);
-                canvas.setColor(blend(filled, kBlack, 0.2f));
-                canvas.vline(i, h - 2, h - 2);
+                canvas.fillSolid(i, 1, 1, 1, lit);
+                canvas.fillSolid(i, h - 2, 1, 1, blend(filled, kBlack, 0.2f));
             }
         } else {
             if (p - step < position) edge = i;
-            canvas.setColor(blend(dim, backColor, static_cast<float>(p)));
-            canvas.vline(i, 1, h - 2);
+            canvas.fillSolid(i, 1, 1, h - 2, blend(dim, backColor, static_cast<float>(p)));
         }
     }
     if (edge != 0 && hot_) {  // an outline around the empty part

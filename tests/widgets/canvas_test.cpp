@@ -153,6 +153,32 @@ TEST(Canvas, PensAndBrushesAreMadeOnlyWhenTheColourChanges) {
     EXPECT_EQ(gui_test::gdiObjectCount(), objects + 1);
 }
 
+// A gradient's columns: each its own colour, exactly its box, no object made, and the current
+// colour's pen still the one lines draw with afterwards.
+TEST(Canvas, FillSolidPaintsItsColourWithoutMakingObjects) {
+    constexpr Colour kColumn[] = {0x112233, 0x445566, 0x778899};
+    Target target(6, 4);
+    const RECT rect = target.rect();
+    int made = -1;
+    {
+        Canvas canvas(target.dc(), &rect, true);
+        canvas.setColor(kPaper);
+        canvas.fillRect(0, 0, 6, 4);
+        canvas.setColor(kInk);
+        const int before = gui_test::gdiObjectCount();
+        for (int i = 0; i < 3; ++i) canvas.fillSolid(i, 1, 1, 2, kColumn[i]);
+        canvas.fillSolid(4, 0, 0, 3, kColumn[0]);  // empty
+        made = gui_test::gdiObjectCount() - before;
+        canvas.hline(0, 3, 5);
+        canvas.present();
+    }
+    EXPECT_EQ(made, 0);
+    const Capture p = target.pixels();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(p.all(kColumn[i], i, 1, 1, 2)) << i;
+    EXPECT_EQ(p.count(kColumn[0]) + p.count(kColumn[1]) + p.count(kColumn[2]), 6);
+    EXPECT_TRUE(p.all(kInk, 0, 3, 6, 1));
+}
+
 TEST(Canvas, EveryObjectItMadeIsGoneAfterwardsAndTheDcHasItsOwnBack) {
     Target target(40, 20);
     const RECT rect = target.rect();
