@@ -24,6 +24,7 @@
 #include "tools/common/beside_this_program.h"
 #include "tools/jetaudio_host/jetaudio_client.h"
 #include "tools/tray_manager/menu_commands.h"
+#include "tools/tray_manager/tray_window.h"
 
 namespace corvane {
 namespace {
@@ -163,6 +164,44 @@ TEST_F(PropertyPage, OpensForItsOwnSlotFromTheManagersMenuSizedToThePanel) {
     ASSERT_NE(waitForFrame(), nullptr);
     client.destroy();
     EXPECT_EQ(frameOf(pageThread), nullptr);
+}
+
+BOOL CALLBACK takeVisibleMenu(HWND window, LPARAM result) {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, "#32768") == 0 && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// What a user does: a click on the manager's notification-area icon brings up its menu (in the
+// manager's process), the item of our slot is chosen with the keyboard, and the page opens.
+TEST_F(PropertyPage, OpensFromTheManagersRealPopupMenu) {
+    const HWND manager = block.managerWindow();
+    ASSERT_NE(manager, nullptr);
+    const DWORD managerThread = GetWindowThreadProcessId(manager, nullptr);
+    PostMessageA(manager, tray_manager::TrayWindow::kIconMessage, 0, WM_RBUTTONUP);
+    HWND menu = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            EnumThreadWindows(managerThread, &takeVisibleMenu, reinterpret_cast<LPARAM>(&menu));
+            return menu != nullptr;
+        },
+        kOpenLimit));
+    // The menu loop reads the keys queued for its thread: the first item (our slot, the only
+    // one registered) and return.
+    PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+    const HWND frame = waitForFrame();
+    if (!frame) {
+        PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);  // never leave the manager in its menu
+        FAIL() << "no page after choosing the slot's menu item";
+    }
+    EXPECT_EQ(captionOf(frame), test::kFullName);
+    EXPECT_TRUE(waitUntil([&] { return block->pageRequest.load() == -1; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(menu); }, kCloseLimit));
 }
 
 TEST_F(PropertyPage, ToggleOpensThenCloses) {
