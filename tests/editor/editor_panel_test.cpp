@@ -9,40 +9,16 @@
 #include <memory>
 #include <thread>
 
-#include "plugin_under_test.h"
-#include "tests/support/gui/gui_test.h"
+#include "editor_on_host.h"
 
 namespace corvane::editor_test {
 namespace {
 
 using namespace std::chrono_literals;
 
-int32_t createPanel(void* editor, HWND parent, int32_t x, int32_t y, int32_t w, int32_t h) {
-    return callSlot<int32_t>(editor, editor_slot::createPanel, parent, x, y, w, h);
-}
-
-class EditorPanel : public gui_test::ScreenTest {
+class EditorPanel : public EditorOnHost {
 protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        ASSERT_TRUE(plugin_.loaded());
-        editor_ = plugin_.createEditor();
-        ASSERT_NE(editor_, nullptr);
-        host_ = createHostWindow(420, 260);
-        ASSERT_NE(host_, nullptr);
-    }
-    void TearDown() override {
-        if (host_) DestroyWindow(host_);
-        PluginUnderTest::destroyEditor(editor_);
-        gui_test::pumpPending();
-    }
-
-    void attach() { callSlot<int32_t>(editor_, editor_slot::attachEffect, plugin_.effect()); }
-    HWND panel() const { return GetWindow(host_, GW_CHILD); }
-
-    PluginUnderTest plugin_;
-    void* editor_ = nullptr;
-    HWND host_ = nullptr;
+    EditorPanel() : EditorOnHost(420, 260) {}
 };
 
 TEST_F(EditorPanel, MeasuredSizeIsTheSizeOfThePanelItMakes) {
@@ -55,7 +31,7 @@ TEST_F(EditorPanel, MeasuredSizeIsTheSizeOfThePanelItMakes) {
     // The measurements leave no window behind.
     EXPECT_EQ(panel(), nullptr);
 
-    ASSERT_EQ(createPanel(editor_, host_, 0, 0, 0, 0), 1);
+    ASSERT_EQ(createPanel(0, 0, 0, 0), 1);
     ASSERT_NE(panel(), nullptr);
     const RECT r = windowRectInParent(panel());
     EXPECT_EQ(r.left, 0);
@@ -78,7 +54,7 @@ TEST_F(EditorPanel, PlacedAtAPointOrGivenASize) {
         {5, 6, -1, 30, {5, 6, 5 + 396, 36}},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(createPanel(editor_, host_, c.x, c.y, c.w, c.h), 1);
+        ASSERT_EQ(createPanel(c.x, c.y, c.w, c.h), 1);
         gui_test::pumpPending();
         const RECT r = windowRectInParent(panel());
         EXPECT_EQ(r.left, c.expected.left) << c.x << "," << c.y << " " << c.w << "x" << c.h;
@@ -92,7 +68,7 @@ TEST_F(EditorPanel, PlacedAtAPointOrGivenASize) {
 // bitmap's own colour there.
 TEST_F(EditorPanel, PaintsTheBackgroundBitmap) {
     attach();
-    ASSERT_EQ(createPanel(editor_, host_, 0, 0, 0, 0), 1);
+    ASSERT_EQ(createPanel(0, 0, 0, 0), 1);
     gui_test::pumpFor(30ms);
     const gui_test::Capture shown = gui_test::captureClient(panel());
     ASSERT_EQ(shown.width, 396);
@@ -118,16 +94,16 @@ TEST_F(EditorPanel, PaintsTheBackgroundBitmap) {
 
 TEST_F(EditorPanel, RefreshBeforeThereIsAPanelDoesNothing) {
     attach();
-    EXPECT_EQ(callSlot<int32_t>(editor_, editor_slot::refresh), 1);
+    EXPECT_EQ(refresh(), 1);
     EXPECT_EQ(panel(), nullptr);
 }
 
 TEST_F(EditorPanel, SecondCreatePanelReplacesTheFirst) {
     attach();
-    ASSERT_EQ(createPanel(editor_, host_, 0, 0, 0, 0), 1);
+    ASSERT_EQ(createPanel(0, 0, 0, 0), 1);
     HWND first = panel();
     ASSERT_NE(first, nullptr);
-    ASSERT_EQ(createPanel(editor_, host_, 10, 20, 0, 0), 1);
+    ASSERT_EQ(createPanel(10, 20, 0, 0), 1);
     HWND second = panel();
     ASSERT_NE(second, nullptr);
     // The first panel's object is gone, and its window with it: nothing is left that could
@@ -135,14 +111,14 @@ TEST_F(EditorPanel, SecondCreatePanelReplacesTheFirst) {
     EXPECT_FALSE(IsWindow(first));
     EXPECT_NE(second, first);
     EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), nullptr);
-    EXPECT_EQ(callSlot<int32_t>(editor_, editor_slot::refresh), 1);
+    EXPECT_EQ(refresh(), 1);
     gui_test::pumpFor(20ms);
     EXPECT_TRUE(IsWindowVisible(second));
 }
 
 TEST_F(EditorPanel, DestroyingTheEditorWhileThePanelLivesTakesThePanelWindowAlong) {
     attach();
-    ASSERT_EQ(createPanel(editor_, host_, 0, 0, 0, 0), 1);
+    ASSERT_EQ(createPanel(0, 0, 0, 0), 1);
     HWND window = panel();
     ASSERT_NE(window, nullptr);
     PluginUnderTest::destroyEditor(editor_);
@@ -158,7 +134,7 @@ TEST_F(EditorPanel, DestroyingTheEditorWhileThePanelLivesTakesThePanelWindowAlon
 // to, and waits for that, so the object still outlives its window.
 TEST_F(EditorPanel, DestroyFromAnotherThreadEndsThePanelOnItsOwnThread) {
     attach();
-    ASSERT_EQ(createPanel(editor_, host_, 0, 0, 0, 0), 1);
+    ASSERT_EQ(createPanel(0, 0, 0, 0), 1);
     HWND window = panel();
     ASSERT_NE(window, nullptr);
     auto done = std::make_shared<std::atomic<bool>>(false);  // outlives a detached thread
@@ -176,7 +152,7 @@ TEST_F(EditorPanel, DestroyFromAnotherThreadEndsThePanelOnItsOwnThread) {
 
 TEST_F(EditorPanel, WithAnEffectTheWidgetsTakeTheItemsOver) {
     attach();
-    ASSERT_EQ(createPanel(editor_, host_, 0, 0, 0, 0), 1);
+    ASSERT_EQ(createPanel(0, 0, 0, 0), 1);
     for (int id : {1000, 1001, 1002}) {
         HWND item = GetDlgItem(panel(), id);
         ASSERT_NE(item, nullptr) << id;
@@ -185,7 +161,7 @@ TEST_F(EditorPanel, WithAnEffectTheWidgetsTakeTheItemsOver) {
 }
 
 TEST_F(EditorPanel, WithoutAnEffectTheItemsStayPlainButtons) {
-    ASSERT_EQ(createPanel(editor_, host_, 0, 0, 0, 0), 1);
+    ASSERT_EQ(createPanel(0, 0, 0, 0), 1);
     ASSERT_NE(panel(), nullptr);
     for (int id : {1000, 1001, 1002}) {
         HWND item = GetDlgItem(panel(), id);
@@ -198,7 +174,7 @@ TEST_F(EditorPanel, WithoutAnEffectTheItemsStayPlainButtons) {
     SendMessageA(panel(), WM_COMMAND, MAKEWPARAM(1000, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(panel(), 1000)));
     EXPECT_EQ(plugin_.parameter(0), room);
-    EXPECT_EQ(callSlot<int32_t>(editor_, editor_slot::refresh), 1);
+    EXPECT_EQ(refresh(), 1);
 }
 
 }  // namespace

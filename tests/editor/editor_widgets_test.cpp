@@ -11,8 +11,7 @@
 #include <memory>
 #include <thread>
 
-#include "plugin_under_test.h"
-#include "tests/support/gui/gui_test.h"
+#include "editor_on_host.h"
 
 namespace corvane::editor_test {
 namespace {
@@ -25,29 +24,20 @@ constexpr int kBypass = 1002;
 constexpr double kMouseStep = 1.0 / 768.0;  // the sliders' position change per drag pixel
 constexpr double kRoomKeyStep = 0.01;        // the room's (PERCENT) change per plus key
 
-class EditorWidgets : public gui_test::ScreenTest {
+class EditorWidgets : public EditorOnHost {
 protected:
+    EditorWidgets() : EditorOnHost(396, 244) {}
     void SetUp() override {
-        ScreenTest::SetUp();
-        ASSERT_TRUE(plugin_.loaded());
-        editor_ = plugin_.createEditor();
-        ASSERT_NE(editor_, nullptr);
-        host_ = createHostWindow(396, 244);
-        ASSERT_NE(host_, nullptr);
-        callSlot<int32_t>(editor_, editor_slot::attachEffect, plugin_.effect());
-        ASSERT_EQ(callSlot<int32_t>(editor_, editor_slot::createPanel, host_, 0, 0, 0, 0), 1);
-        panel_ = GetWindow(host_, GW_CHILD);
+        EditorOnHost::SetUp();
+        if (HasFatalFailure()) return;
+        attach();
+        ASSERT_EQ(createPanel(0, 0, 0, 0), 1);
+        panel_ = panel();
         ASSERT_NE(panel_, nullptr);
         gui_test::pumpFor(20ms);
     }
-    void TearDown() override {
-        if (host_) DestroyWindow(host_);
-        PluginUnderTest::destroyEditor(editor_);
-        gui_test::pumpPending();
-    }
 
     HWND item(int id) const { return GetDlgItem(panel_, id); }
-    int32_t refresh() { return callSlot<int32_t>(editor_, editor_slot::refresh); }
 
     void click(int id) {
         HWND check = item(id);
@@ -80,9 +70,6 @@ protected:
         gui_test::pumpPending();
     }
 
-    PluginUnderTest plugin_;
-    void* editor_ = nullptr;
-    HWND host_ = nullptr;
     HWND panel_ = nullptr;
 };
 

@@ -1,0 +1,49 @@
+#pragma once
+// What every panel test starts from: the plug-in loaded as a VESK host loads it, an editor from
+// its factory, and a visible host window of the test's own to hold the panel. Torn down in the
+// order a host does it: the host window first (and with it the panel), then the editor.
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "plugin_under_test.h"
+#include "tests/support/gui/gui_test.h"
+
+namespace corvane::editor_test {
+
+class EditorOnHost : public gui_test::ScreenTest {
+protected:
+    EditorOnHost(int hostWidth, int hostHeight) : hostWidth_(hostWidth), hostHeight_(hostHeight) {}
+
+    void SetUp() override {
+        ScreenTest::SetUp();
+        ASSERT_TRUE(plugin_.loaded());
+        editor_ = plugin_.createEditor();
+        ASSERT_NE(editor_, nullptr);
+        host_ = createHostWindow(hostWidth_, hostHeight_);
+        ASSERT_NE(host_, nullptr);
+    }
+    void TearDown() override {
+        if (host_) DestroyWindow(host_);
+        PluginUnderTest::destroyEditor(editor_);
+        gui_test::pumpPending();
+    }
+
+    void attach() { callSlot<int32_t>(editor_, editor_slot::attachEffect, plugin_.effect()); }
+    int32_t createPanel(int32_t x, int32_t y, int32_t width, int32_t height) {
+        return callSlot<int32_t>(editor_, editor_slot::createPanel, host_, x, y, width, height);
+    }
+    int32_t refresh() { return callSlot<int32_t>(editor_, editor_slot::refresh); }
+    // The panel: the host window's one child, or null.
+    HWND panel() const { return GetWindow(host_, GW_CHILD); }
+
+    PluginUnderTest plugin_;
+    void* editor_ = nullptr;
+    HWND host_ = nullptr;
+
+private:
+    int hostWidth_, hostHeight_;
+};
+
+}  // namespace corvane::editor_test
