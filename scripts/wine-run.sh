@@ -32,6 +32,11 @@ if [ -z "$prefix" ]; then
   prefix=$dir/wineprefix
 fi
 
+# Wine takes only an absolute WINEPREFIX; a relative one is meant from the current folder.
+case $prefix in
+  /*) ;;
+  *) prefix=$PWD/$prefix ;;
+esac
 bash "$here/wine-prefix.sh" "$prefix"
 
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
