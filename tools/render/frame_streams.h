@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace corvane::render {
@@ -30,17 +32,23 @@ public:
 
 class SoundFileSource final : public FrameSource {
 public:
-    SoundFileSource(SNDFILE* file, int32_t channels) : file_(file), channels_(channels) {}
+    // inputFailed, when given, tells whether the bytes under the file stopped because of an
+    // error: libsndfile takes a virtual reader's short read as the end of the input, so a
+    // stream that fails would otherwise look complete.
+    SoundFileSource(SNDFILE* file, int32_t channels, std::function<bool()> inputFailed = {})
+        : file_(file), channels_(channels), inputFailed_(std::move(inputFailed)) {}
     int32_t channels() const override { return channels_; }
     int64_t read(float* interleaved, int64_t frames) override {
         const sf_count_t count = sf_readf_float(file_, interleaved, frames);
-        if (count == 0 && sf_error(file_) != SF_ERR_NO_ERROR) return -1;
+        if (count == 0 && (sf_error(file_) != SF_ERR_NO_ERROR || (inputFailed_ && inputFailed_())))
+            return -1;
         return count;
     }
 
 private:
     SNDFILE* file_;
     int32_t channels_;
+    std::function<bool()> inputFailed_;
 };
 
 class MemorySource final : public FrameSource {

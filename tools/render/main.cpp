@@ -205,7 +205,8 @@ int renderFile(EffectInterface& effect, const RenderOptions& options) {
     if (!format.note.empty() && !options.quiet)
         std::fprintf(stderr, "%s: note: %s\n", kToolName, format.note.c_str());
 
-    SoundFileSource source(input.handle(), info.channels);
+    SoundFileSource source(input.handle(), info.channels,
+                           [&input] { return input.streamFailed(); });
     // A stream's header may hold a placeholder length: only a file's length counts.
     const bool lengthKnown =
         input.isRegularFile() && info.frames > 0 && info.frames != SF_COUNT_MAX;

@@ -193,6 +193,8 @@ bool SoundFile::openForReading(const std::string& path, const std::string& type,
     return true;
 }
 
+bool SoundFile::streamFailed() const { return stream_ && stream_->failed(); }
+
 void SoundFile::close() {
     if (handle_ != nullptr) sf_close(handle_);
     handle_ = nullptr;

@@ -38,6 +38,9 @@ public:
     // placeholder (writers that cannot seek back put the largest size there). For a WAV file
     // this is what its header promises even when the file is shorter.
     int64_t promisedFrames() const { return promisedFrames_; }
+    // True once reading a stream failed (an I/O error, not its end); a file's errors
+    // libsndfile reports itself.
+    bool streamFailed() const;
     void close();
 
 private:
