@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "widgets/face_spec.h"
+#include "widgets/styled_face.h"
 
 namespace corvane {
 namespace {
@@ -19,9 +19,9 @@ int narrowLength(const char* text) { return text ? static_cast<int>(std::strlen(
 
 }  // namespace
 
-bool CanvasFont::make(HDC dc, int size, const char* spec) {
+bool CanvasFont::make(HDC dc, int size, const char* styledName) {
     release();
-    const FaceSpec face = parseFaceSpec(spec);
+    const StyledFace face = parseStyledFace(styledName);
     HFONT font = CreateFontA(-size, 0, 0, 0, face.weight, face.italic ? TRUE : FALSE, FALSE,
                              FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.name.c_str());

@@ -33,9 +33,9 @@ public:
     CanvasFont(const CanvasFont&) = delete;
     CanvasFont& operator=(const CanvasFont&) = delete;
 
-    // Makes the font of a face specification (face_spec.h) at size pixels of character
+    // Makes the font of a styled face name (styled_face.h) at size pixels of character
     // height and selects it into dc; false (and nothing held) when it cannot be made.
-    bool make(HDC dc, int size, const char* spec);
+    bool make(HDC dc, int size, const char* styledName);
     // Puts the displaced font back and deletes this one.
     void release();
     bool held() const { return font_ != nullptr; }
@@ -73,7 +73,7 @@ public:
     // From (x1, y1) to (x2, y2) with the current pen, the end point included.
     void line(int x1, int y1, int x2, int y2);
 
-    // The first face specification whose font can be made, at size pixels; faces after the
+    // The first styled face name whose font can be made, at size pixels; faces after the
     // first may be null. None made: no font (drawText draws nothing, textWidth measures in the
     // DC's own font).
     void setFont(int size, const char* face1, const char* face2 = nullptr,

@@ -1,5 +1,5 @@
 // The Canvas drawing into a bitmap of a memory DC, read back pixel by pixel: line ends, frame
-// rings, empty fills, fonts by face specification, pens and brushes made only when needed,
+// rings, empty fills, fonts by styled face name, pens and brushes made only when needed,
 // every GDI object returned, nothing reaching the target without present().
 #include <gtest/gtest.h>
 
@@ -216,7 +216,7 @@ TEST(Canvas, SetFontReadsTheStyleLetterAndFallsThroughTheFaces) {
     const RECT rect = target.rect();
     Canvas canvas(target.dc(), &rect, true);
     struct Case {
-        const char* spec;
+        const char* styledName;
         LONG weight;
         bool italic;
         const char* face;
@@ -227,12 +227,12 @@ TEST(Canvas, SetFontReadsTheStyleLetterAndFallsThroughTheFaces) {
         {"pArial", 700, true, "Arial"},   {"Courier New", 400, false, "Courier New"},
     };
     for (const Case& c : cases) {
-        canvas.setFont(11, c.spec);
+        canvas.setFont(11, c.styledName);
         const LOGFONTA font = selectedFont(canvas);
-        EXPECT_EQ(font.lfHeight, -11) << c.spec;
-        EXPECT_EQ(font.lfWeight, c.weight) << c.spec;
-        EXPECT_EQ(font.lfItalic != 0, c.italic) << c.spec;
-        EXPECT_STREQ(font.lfFaceName, c.face) << c.spec;
+        EXPECT_EQ(font.lfHeight, -11) << c.styledName;
+        EXPECT_EQ(font.lfWeight, c.weight) << c.styledName;
+        EXPECT_EQ(font.lfItalic != 0, c.italic) << c.styledName;
+        EXPECT_STREQ(font.lfFaceName, c.face) << c.styledName;
         EXPECT_GT(canvas.textWidth("Bypass"), 0);
     }
     // Faces after the first one are tried in order; null ones are skipped.

@@ -1,5 +1,5 @@
 // The Canvas's platform-free arithmetic: colour blends, device colours, the brush pool's
-// slots and use counts, and face specifications.
+// slots and use counts, and styled face names.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 #include "widgets/brush_pool.h"
 #include "widgets/colour.h"
-#include "widgets/face_spec.h"
+#include "widgets/styled_face.h"
 
 namespace corvane {
 namespace {
@@ -141,10 +141,10 @@ TEST(BrushPool, EveryBrushDeletedOnceAtTheEnd) {
     }
 }
 
-TEST(FaceSpec, StyleLetters) {
+TEST(StyledFace, StyleLetters) {
     struct Case {
-        const char* spec;
-        FaceSpec expected;
+        const char* styledName;
+        StyledFace expected;
     };
     const Case cases[] = {
         {"Arial", {400, false, "Arial"}},
@@ -160,7 +160,7 @@ TEST(FaceSpec, StyleLetters) {
         {"B", {700, false, ""}},
         {"", {400, false, ""}},
     };
-    for (const Case& c : cases) EXPECT_EQ(parseFaceSpec(c.spec), c.expected) << c.spec;
+    for (const Case& c : cases) EXPECT_EQ(parseStyledFace(c.styledName), c.expected) << c.styledName;
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "widgets/face_spec.h"
+#include "widgets/styled_face.h"
 
 namespace corvane {
 
-FaceSpec parseFaceSpec(const char* spec) {
-    FaceSpec face;
-    if (spec == nullptr) return face;
-    switch (spec[0]) {
+StyledFace parseStyledFace(const char* styledName) {
+    StyledFace face;
+    if (styledName == nullptr) return face;
+    switch (styledName[0]) {
     case ' ':
         break;
     case 'B':
@@ -22,10 +22,10 @@ FaceSpec parseFaceSpec(const char* spec) {
         face.italic = true;
         break;
     default:
-        face.name = spec;
+        face.name = styledName;
         return face;
     }
-    face.name = spec + 1;
+    face.name = styledName + 1;
     return face;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A face specification of Canvas::setFont: an optional style letter, then the face name.
+// A styled face name, as Canvas::setFont takes it: an optional style letter, then the face
+// name.
 //
 //   "BArial" bold, "IArial" italic, "PArial" bold italic, " Arial" regular (either case for
 //   the letters); any other first character belongs to the name: "Arial" is regular Arial,
@@ -10,14 +11,14 @@
 
 namespace corvane {
 
-struct FaceSpec {
+struct StyledFace {
     std::int32_t weight = 400;  // 400 regular, 700 bold
     bool italic = false;
     std::string name;
 
-    bool operator==(const FaceSpec&) const = default;
+    bool operator==(const StyledFace&) const = default;
 };
 
-FaceSpec parseFaceSpec(const char* spec);
+StyledFace parseStyledFace(const char* styledName);
 
 }  // namespace corvane
