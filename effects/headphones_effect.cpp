@@ -16,8 +16,6 @@ namespace {
 // Share of the side signal added to each ear at full width.
 constexpr float kWidthShare = 0.4f;
 
-// Two channels stored as consecutive interleaved stereo frames, the layout of the scratch
-// buffers, so a chunk moves with one copy.
 // A host sample that is not a number or infinite is heard as silence: passed through the dry
 // path it would make the output not a number (infinity minus infinity in the blend). Finite
 // samples pass unchanged, so every finite result stays bit for bit what it was. Written on
@@ -28,6 +26,8 @@ inline float finiteOrSilence(float v) {
     return (bits & 0x7F800000u) != 0x7F800000u ? v : 0.0f;
 }
 
+// Two channels stored as consecutive interleaved stereo frames, the layout of the scratch
+// buffers, so a chunk moves with one copy.
 bool isInterleavedPair(const float* left, const float* right, int32_t stride) {
     return stride == 2 && right == left + 1;
 }
@@ -58,8 +58,6 @@ HeadphonesEffect::HeadphonesEffect() {
     static_assert(sizeof byIndex / sizeof byIndex[0] == kHeadphonesParameters.size());
     for (size_t i = 0; i < kHeadphonesParameters.size(); ++i) {
         byIndex[i]->flags = kHeadphonesParameters[i].flags;
-    }
-    for (size_t i = 0; i < kHeadphonesParameters.size(); ++i) {
         registerParameterKey(byIndex[i], kHeadphonesParameters[i].key);
     }
 
@@ -218,19 +216,22 @@ void HeadphonesEffect::processChunk(const float* const* in, int32_t inStride, fl
         }
     }
 
-    // Bypass replaces only the engine: the wet signal is then the dry input itself.
-    const float* wet = dry;
+    // Blend, gain and compensation: the same expression for both ears, sample by sample, so
+    // the interleaved loop vectorizes without changing a single result. Only the host's samples
+    // need the guard: the engine's are fixed-point values scaled down, always finite. Bypass
+    // replaces only the engine: the wet signal is then the (guarded) dry input itself.
+    float* mixed = direct ? out[0] : engineOut;
     if (bypassed == 0) {
         reverbProcess(engine, dry, engineOut, frames);
-        wet = engineOut;
-    }
-
-    // Blend, gain and compensation: the same expression for both ears, sample by sample, so
-    // the interleaved loop vectorizes without changing a single result.
-    float* mixed = direct ? out[0] : engineOut;
-    for (size_t j = 0; j < samples; ++j) {
-        const float d = finiteOrSilence(dry[j]);
-        mixed[j] = (d + (finiteOrSilence(wet[j]) - d) * r) * makeup;
+        for (size_t j = 0; j < samples; ++j) {
+            const float d = finiteOrSilence(dry[j]);
+            mixed[j] = (d + (engineOut[j] - d) * r) * makeup;
+        }
+    } else {
+        for (size_t j = 0; j < samples; ++j) {
+            const float d = finiteOrSilence(dry[j]);
+            mixed[j] = (d + (d - d) * r) * makeup;
+        }
     }
     if (widthOn != 0) {
         for (int32_t i = 0; i < frames; ++i) {

@@ -14,7 +14,6 @@ namespace corvane {
 struct HeadphonesParameter {
     const char* key;   // what hosts look up with findParameter
     const char* name;  // display name
-    bool isSwitch;     // a BoolParameter (starts off); otherwise a FloatParameter
     float defaultValue;
     float min;
     float max;
@@ -22,6 +21,9 @@ struct HeadphonesParameter {
     int32_t intAttribute;
     float floatAttribute;
     int32_t flags;  // ParameterFlags: kind and display kind
+
+    // A BoolParameter (starts off); otherwise a FloatParameter.
+    constexpr bool isSwitch() const { return (flags & ParameterFlags::Switch) != 0; }
 };
 
 namespace HeadphonesParameterIndex {
@@ -32,18 +34,18 @@ inline constexpr int32_t Width = 3;
 }  // namespace HeadphonesParameterIndex
 
 inline constexpr std::array<HeadphonesParameter, 4> kHeadphonesParameters = {{
-    {"room", "Virtual room", false, 0.3f, 0.0f, 1.0f, 0.001f, 1, 1.0f,
+    {"room", "Virtual room", 0.3f, 0.0f, 1.0f, 0.001f, 1, 1.0f,
      ParameterFlags::Continuous | DisplayKind::Percent},
-    {"gain", "Output gain", false, 1.0f, 0.0f, 2.0f, 0.00390625f, 3, 1.0f,
+    {"gain", "Output gain", 1.0f, 0.0f, 2.0f, 0.00390625f, 3, 1.0f,
      ParameterFlags::Continuous | DisplayKind::Volume},
-    {"wyde_enable", "Width enable (jet-audio specific)", true, 0.0f, 0.0f, 1.0f, 0.0f, 0, 1.0f,
+    {"wyde_enable", "Width enable (jet-audio specific)", 0.0f, 0.0f, 1.0f, 0.0f, 0, 1.0f,
      ParameterFlags::Switch | DisplayKind::OnOff},
-    {"wyde", "Width (jet-audio specific)", false, 0.0f, 0.0f, 1.0f, 0.001f, 1, 1.0f,
+    {"wyde", "Width (jet-audio specific)", 0.0f, 0.0f, 1.0f, 0.001f, 1, 1.0f,
      ParameterFlags::Continuous | DisplayKind::Percent},
 }};
 
 // A BoolParameter starts off; the table cannot ask for anything else.
-static_assert(kHeadphonesParameters[HeadphonesParameterIndex::WidthEnable].isSwitch &&
+static_assert(kHeadphonesParameters[HeadphonesParameterIndex::WidthEnable].isSwitch() &&
               kHeadphonesParameters[HeadphonesParameterIndex::WidthEnable].defaultValue == 0.0f);
 
 }  // namespace corvane

@@ -38,7 +38,7 @@ inline float pcm16ToFloat(int16_t sample) noexcept {
 inline int16_t floatToPcm16(float value) noexcept {
     const float limited = value > 1.0f ? 1.0f : (value < -1.0f ? -1.0f : value);
     const float scaled = limited * kPcm16OutputScale;
-    if (!(scaled == scaled)) return 0;  // NaN passes both comparisons
+    // A NaN passes both comparisons and rounds to 0.
     return static_cast<int16_t>(static_cast<uint16_t>(rounding::nearestTiesToEven(scaled)));
 }
 

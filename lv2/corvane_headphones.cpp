@@ -1,7 +1,7 @@
 // The headphones effect as an LV2 plug-in. The instance owns one HeadphonesEffect and drives
-// it through the effect interface, the way every other host does: the sample rate and the
-// channel counts at instantiation, reset at activation, parameter values and bypass from the
-// control ports, and processEvents over each run.
+// it through the effect interface, the way every other host does: the sample rate at
+// instantiation, reset at activation, parameter values and bypass from the control ports, and
+// processEvents over each run.
 //
 // Threads, as LV2 assigns them:
 //  - instantiate, cleanup: the instantiation class; they may allocate (the effect, with the
@@ -12,7 +12,6 @@
 #include <lv2/core/lv2.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -36,7 +35,6 @@ using EffectHandle = Owned<EffectInterface>;
 
 struct Instance {
     EffectHandle effect;
-    int32_t parameterIndex[kParameterPortCount] = {};
 
     // Port buffers as the host connected them; null until connected.
     const float* audioIn[2] = {};
@@ -55,15 +53,9 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
     EffectInterface* effect = instance->effect.get();
     if (effect == nullptr) return nullptr;
 
+    // A created effect is whole: stereo in and out, every parameter at its table index. Setting
+    // the rate sets the engine up for it.
     if (effect->setSampleRate(static_cast<float>(rate)) == 0) return nullptr;
-    effect->setChannelCount(0, 2);
-    effect->setChannelCount(1, 2);
-    if (effect->getChannelCount(0) != 2 || effect->getChannelCount(1) != 2) return nullptr;
-    for (int k = 0; k < kParameterPortCount; ++k) {
-        instance->parameterIndex[k] = effect->findParameter(kParameterPorts[k].entry().key);
-        if (instance->parameterIndex[k] < 0) return nullptr;
-    }
-    effect->reset();
     return instance.release();
 }
 
@@ -96,9 +88,9 @@ void run(LV2_Handle handle, uint32_t frames) {
         if (control == nullptr) continue;
         const float value = *control;
         if (kParameterPorts[k].toggle())
-            effect.setParameterIntValue(instance.parameterIndex[k], toggleIsOn(value) ? 1 : 0);
+            effect.setParameterIntValue(kParameterPorts[k].parameter, toggleIsOn(value) ? 1 : 0);
         else
-            effect.setParameterValue(instance.parameterIndex[k], value);
+            effect.setParameterValue(kParameterPorts[k].parameter, value);
     }
     if (const float* enabled = instance.controls[kEnabled]; enabled != nullptr)
         effect.setBypass(toggleIsOn(*enabled) ? 0 : 1);

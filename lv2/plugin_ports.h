@@ -35,7 +35,7 @@ struct ParameterPort {
 
     const HeadphonesParameter& entry() const { return kHeadphonesParameters[parameter]; }
     // A switch: written to the effect as an integer value, 0 or 1.
-    bool toggle() const { return entry().isSwitch; }
+    bool toggle() const { return entry().isSwitch(); }
 };
 
 inline constexpr ParameterPort kParameterPorts[] = {

@@ -50,7 +50,7 @@ TEST(HeadphonesEffect, ConstructionRegistersParametersKeysAndEngine) {
         EXPECT_EQ(effect->findParameter(p.key), i);
         EXPECT_STREQ(effect->parameterName(i), p.name);
         EXPECT_EQ(effect->parameterFlags(i), p.flags);
-        if (p.isSwitch) {
+        if (p.isSwitch()) {
             EXPECT_EQ(effect->getParameterIntValue(i), 0);
             continue;
         }

@@ -143,7 +143,7 @@ TEST(Lv2Description, ControlPortsCarryTheEffectsParameterTable) {
         EXPECT_EQ(lilv_port_get_index(plugin, port), uint32_t{expected.port});
         EXPECT_TRUE(bundle.portIsA(port, LV2_CORE__ControlPort));
         EXPECT_TRUE(bundle.portIsA(port, LV2_CORE__InputPort));
-        EXPECT_EQ(bundle.portIs(port, LV2_CORE__toggled), parameter.isSwitch);
+        EXPECT_EQ(bundle.portIs(port, LV2_CORE__toggled), parameter.isSwitch());
 
         const Range range = portRange(plugin, port);
         EXPECT_EQ(range.defaultValue, parameter.defaultValue);
