@@ -2,7 +2,7 @@
 
 #include "effects/headphones_parameters.h"
 #include "framework/effect_base.h"
-#include "host/this_module.h"
+#include "widgets/this_module.h"
 #include "host/resource_ids.h"
 #include "widgets/dialog_binding.h"
 

@@ -72,8 +72,13 @@ const char* EffectEditor::getTitle() noexcept {
 int32_t EffectEditor::createPanel(HWND parent, int32_t x, int32_t y, int32_t width,
                                   int32_t height) noexcept {
     discardPanel();
-    if (width <= 0) width = getWidth();
-    if (height <= 0) height = getHeight();
+    // A size not given is the panel's natural one: one measurement serves both (getWidth and
+    // getHeight would each build a hidden panel of their own).
+    if (width <= 0 || height <= 0) {
+        const PanelSize natural = measurePanel();
+        if (width <= 0) width = natural.width;
+        if (height <= 0) height = natural.height;
+    }
 
     panel_ = new (std::nothrow) EditorWindow(effect_);
     if (!panel_) return 1;

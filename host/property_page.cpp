@@ -8,7 +8,7 @@
 #include "host/jetaudio_plugin.h"
 #include "host/manager_link.h"
 #include "host/resource_ids.h"
-#include "host/this_module.h"
+#include "widgets/this_module.h"
 
 namespace corvane {
 

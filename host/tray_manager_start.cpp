@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/control_block.h"
+#include "widgets/this_module.h"
 
 namespace corvane {
 
@@ -11,12 +12,7 @@ namespace {
 // The folder of the module this code is linked into (the plug-in DLL, or a test program that
 // links the plug-in in), with a trailing separator; empty when it cannot be had.
 std::wstring thisModuleFolder() {
-    HMODULE self = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&thisModuleFolder), &self)) {
-        return {};
-    }
+    const HMODULE self = thisModule();
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(self, path.data(), static_cast<DWORD>(path.size()));

@@ -335,13 +335,8 @@ MessageResult Slider::onClosing(MessageId, WordParam, LongParam, bool&) {
 void Slider::closePopup() {
     if (!popupWindow_) return;
     // The popup's cancel clears popupWindow_ and ends its modal loop once this returns.
+    // The popup runs on this thread, so nothing changes between these lines but what they do.
     SendMessageA(popupWindow_, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(window()));
-    if (!popupWindow_) return;
-    Sleep(50);
-    if (popupWindow_) {
-        EndDialog(popupWindow_, IDCANCEL);
-        Sleep(50);
-    }
     if (popupWindow_) DestroyWindow(popupWindow_);
 }
 

@@ -4,16 +4,9 @@
 
 #include "widgets/dialog_binding.h"
 #include "widgets/dialog_template.h"
+#include "widgets/this_module.h"
 
 namespace corvane {
-
-HINSTANCE thisModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&thisModule), &module);
-    return module;
-}
 
 INT_PTR EditPopup::run(HWND owner) {
     // The template's memory lives for this one modal run.

@@ -37,7 +37,4 @@ private:
     HWND* popupSlot_;
 };
 
-// The module (DLL or program) that holds this code, for the dialogs it creates.
-HINSTANCE thisModule();
-
 }  // namespace corvane
