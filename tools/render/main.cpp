@@ -131,7 +131,6 @@ int renderPlan(EffectInterface& effect, const RenderPlan& plan, const RenderOpti
         case RenderOutcome::Status::ThreadsUnavailable:
             return fail(kExitFailure, "cannot start the reading and writing threads; " + lost);
     }
-    if (stopRequested()) return fail(kExitFailure, "interrupted; " + lost);
     if (!output.commit(error)) return fail(kExitFailure, error);
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -20,6 +20,19 @@
 namespace corvane::render {
 namespace {
 
+// Writes all `size` bytes unless the descriptor fails (errno then says why); the bytes written.
+size_t writeAll(int descriptor, const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t written = ::write(descriptor, bytes + done, size - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        done += static_cast<size_t>(written);
+    }
+    return done;
+}
+
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -86,15 +99,8 @@ private:
     static sf_count_t read(void*, sf_count_t, void*) { return 0; }
     static sf_count_t write(const void* buffer, sf_count_t count, void* self) {
         auto& writer = *static_cast<OneWayWriter*>(self);
-        const char* bytes = static_cast<const char*>(buffer);
-        sf_count_t done = 0;
-        while (done < count) {
-            const ssize_t written =
-                ::write(writer.descriptor_, bytes + done, static_cast<size_t>(count - done));
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) break;
-            done += written;
-        }
+        const auto done = static_cast<sf_count_t>(
+            writeAll(writer.descriptor_, buffer, static_cast<size_t>(count)));
         writer.written_ += done;
         return done;
     }
@@ -231,17 +237,10 @@ bool RenderOutput::openStream(const OutputPlace& place, SF_INFO& info, std::stri
         const int bits = floats ? 32 : integerSampleBits(info.format);
         const std::vector<uint8_t> header =
             streamingWavHeader(info.samplerate, info.channels, bits, floats);
-        size_t written = 0;
-        while (written < header.size()) {
-            const ssize_t count =
-                ::write(descriptor_, header.data() + written, header.size() - written);
-            if (count < 0 && errno == EINTR) continue;
-            if (count <= 0) {
-                error = "cannot write " + place.shownName + ": " + std::strerror(errno);
-                discard();
-                return false;
-            }
-            written += static_cast<size_t>(count);
+        if (writeAll(descriptor_, header.data(), header.size()) < header.size()) {
+            error = "cannot write " + place.shownName + ": " + std::strerror(errno);
+            discard();
+            return false;
         }
         streamInfo.format = SF_FORMAT_RAW | subtype | SF_ENDIAN_LITTLE;
         writer_ = std::make_unique<OneWayWriter>(descriptor_);

@@ -209,6 +209,10 @@ RenderOutcome RenderPipeline::run() {
     if (reader.joinable()) reader.join();
     if (writer.joinable()) writer.join();
     if (writeFailed_.load()) outcome.status = RenderOutcome::Status::WriteFailed;
+    // A stop makes a streamed input end early, which looks like its natural end: the render is
+    // then not finished but stopped.
+    if (outcome.status == RenderOutcome::Status::Finished && stopRequested())
+        outcome.status = RenderOutcome::Status::Stopped;
     outcome.frames = framesWritten_.load();
     outcome.clippedSamples = clippedSamples_;
     if (settings_.progress != nullptr) settings_.progress->finish();

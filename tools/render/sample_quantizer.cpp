@@ -20,15 +20,10 @@ SampleQuantizer::SampleQuantizer(int bits, bool dither, uint32_t seed)
       low_(-scale_),
       high_(scale_ - 1.0),
       dither_(dither),
-      state_(0x9E3779B97F4A7C15ull * (static_cast<uint64_t>(seed) + 1)) {}
+      random_(0x9E3779B97F4A7C15ull * (static_cast<uint64_t>(seed) + 1)) {}
 
 double SampleQuantizer::triangularNoise() {
-    // splitmix64: a full-period generator whose outputs pass the usual statistical tests.
-    state_ += 0x9E3779B97F4A7C15ull;
-    uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
+    const uint64_t z = random_.next();
     constexpr double kUnit = 1.0 / 4294967296.0;
     return static_cast<double>(z >> 32) * kUnit - static_cast<double>(z & 0xFFFFFFFFu) * kUnit;
 }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "tools/common/split_mix64.h"
+
 namespace corvane::render {
 
 class SampleQuantizer {
@@ -31,7 +33,7 @@ private:
     double low_;
     double high_;
     bool dither_;
-    uint64_t state_;
+    SplitMix64 random_;  // the dither's source
 };
 
 }  // namespace corvane::render

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/validator/plugin_dll.h"
 #include "tools/validator/validation_report.h"
 
 namespace corvane::validator {
@@ -25,6 +26,14 @@ struct FamilyContext {
     uint64_t seed = 1;
     ValidationReport* report = nullptr;
 };
+
+// Loads the DLL under test into `dll`; a failure is reported as the family's "loading" step.
+inline bool loadDllUnderTest(FamilyContext& context, PluginDll& dll) {
+    std::string error;
+    if (dll.load(context.dllPath, &error)) return true;
+    context.report->fail("loading", error);
+    return false;
+}
 
 struct Family {
     int number;

@@ -14,9 +14,8 @@ bool PluginDll::load(const std::string& path, std::string* error) {
     }
     getVesk = reinterpret_cast<vesk_host::GetVeskFunction>(
         reinterpret_cast<void*>(GetProcAddress(handle, "get_vesk")));
-    createJetAudio = reinterpret_cast<JPluginCreateFunction>(
-        reinterpret_cast<void*>(GetProcAddress(handle, "JPluginCreate")));
-    if (getVesk == nullptr || createJetAudio == nullptr) {
+    // Both entries must be there; jetAudio's is called through the jetAudio client.
+    if (getVesk == nullptr || GetProcAddress(handle, "JPluginCreate") == nullptr) {
         *error = path + " lacks the export get_vesk or JPluginCreate";
         return false;
     }

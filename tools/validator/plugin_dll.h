@@ -37,13 +37,10 @@ public:
     // The plug-in id (infoString(0) of a factory): the name of its preset key. Empty when
     // there is no factory.
     std::string pluginId() const;
-    using JPluginCreateFunction = void*(__attribute__((cdecl))*)(int32_t);
-    JPluginCreateFunction jPluginCreate() const { return createJetAudio; }
 
 private:
     HMODULE handle = nullptr;
     vesk_host::GetVeskFunction getVesk = nullptr;
-    JPluginCreateFunction createJetAudio = nullptr;
 };
 
 // One effect and the factory that made it, ended in the order hosts end them (effect first).

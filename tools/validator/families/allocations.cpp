@@ -98,8 +98,7 @@ int64_t jetAudioBlocks(const std::string& dllPath, FamilyContext& context, int64
 void runAllocations(FamilyContext& context) {
     ValidationReport& report = *context.report;
     PluginDll dll;
-    std::string error;
-    if (!dll.load(context.dllPath, &error)) return report.fail("loading", error);
+    if (!loadDllUnderTest(context, dll)) return;
     const PresetRegistry registry(dll.pluginId());
     PresetGuard keepPreset(registry);
 

@@ -65,8 +65,7 @@ DWORD WINAPI writerThread(void* argument) {
 void runCrossThread(FamilyContext& context) {
     ValidationReport& report = *context.report;
     PluginDll dll;
-    std::string error;
-    if (!dll.load(context.dllPath, &error)) return report.fail("loading", error);
+    if (!loadDllUnderTest(context, dll)) return;
     RawEffect effect(dll);
     if (!report.check(effect.valid() && effect.prepare(kRate, 2, kLargestBlock), "set-up",
                       "no effect at 44100 Hz stereo"))

@@ -132,11 +132,7 @@ void runCase(const PluginDll& dll, FamilyContext& context, float rate, int32_t b
 
 void runFormats(FamilyContext& context) {
     PluginDll dll;
-    std::string error;
-    if (!dll.load(context.dllPath, &error)) {
-        context.report->fail("loading", error);
-        return;
-    }
+    if (!loadDllUnderTest(context, dll)) return;
     Totals totals;
     for (float rate : kRates)
         for (int32_t block : kBlocks)

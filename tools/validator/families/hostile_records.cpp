@@ -105,8 +105,7 @@ bool runList(RawEffect& effect, GuardedStereo& audio, vesk_host::HostRecordList&
 void runHostileRecords(FamilyContext& context) {
     ValidationReport& report = *context.report;
     PluginDll dll;
-    std::string error;
-    if (!dll.load(context.dllPath, &error)) return report.fail("loading", error);
+    if (!loadDllUnderTest(context, dll)) return;
     RawEffect effect(dll);
     if (!report.check(effect.valid() && effect.prepare(44100.0f, 2, 4096), "set-up",
                       "no effect at 44100 Hz stereo"))

@@ -118,8 +118,7 @@ void editorCycle(void* factory, RawEffect& effect, ValidationReport& report, int
 void runLifetimes(FamilyContext& context) {
     ValidationReport& report = *context.report;
     PluginDll dll;
-    std::string error;
-    if (!dll.load(context.dllPath, &error)) return report.fail("loading", error);
+    if (!loadDllUnderTest(context, dll)) return;
     const int cycles = 200 + 100 * (context.level - 1) / 3;
 
     GuardedStereo audio(1024);
@@ -164,6 +163,7 @@ void runLifetimes(FamilyContext& context) {
     TrayManagerProcess manager;
     if (!report.check(manager.start(), "set-up", kNeedsTrayManager)) return;
     jetaudio_host::JetAudioClient client;
+    std::string error;
     if (!client.load(context.dllPath, &error)) return report.fail("loading for jetAudio", error);
     std::vector<int16_t> samples(2 * 1152);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>((i % 200) * 100 - 10000);

@@ -178,8 +178,7 @@ void jetAudioArguments(const std::string& dllPath, Checker& c) {
 void runOddArguments(FamilyContext& context) {
     ValidationReport& report = *context.report;
     PluginDll dll;
-    std::string error;
-    if (!dll.load(context.dllPath, &error)) return report.fail("loading", error);
+    if (!loadDllUnderTest(context, dll)) return;
     const PresetRegistry registry(dll.pluginId());
     PresetGuard keepPreset(registry);
 

@@ -80,8 +80,7 @@ void plantAndCheck(jetaudio_host::JetAudioClient& client, const PresetRegistry& 
 void runPresets(FamilyContext& context) {
     ValidationReport& report = *context.report;
     PluginDll dll;
-    std::string error;
-    if (!dll.load(context.dllPath, &error)) return report.fail("loading", error);
+    if (!loadDllUnderTest(context, dll)) return;
     const std::string id = dll.pluginId();
     if (!report.check(!id.empty(), "set-up", "no plug-in id")) return;
     const PresetRegistry registry(id);
@@ -91,6 +90,7 @@ void runPresets(FamilyContext& context) {
     TrayManagerProcess manager;
     if (!report.check(manager.start(), "set-up", kNeedsTrayManager)) return;
     jetaudio_host::JetAudioClient client;
+    std::string error;
     if (!client.load(context.dllPath, &error)) return report.fail("loading", error);
 
     // A good value: what a first run writes.

@@ -120,8 +120,7 @@ void loadAndCheck(RawEffect& effect, GuardedStereo& audio, const Records& record
 void runState(FamilyContext& context) {
     ValidationReport& report = *context.report;
     PluginDll dll;
-    std::string error;
-    if (!dll.load(context.dllPath, &error)) return report.fail("loading", error);
+    if (!loadDllUnderTest(context, dll)) return;
     SeededRandom random(context.seed);
 
     // Round trips of seeded settings through a fresh effect.
