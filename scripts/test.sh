@@ -34,8 +34,13 @@ cmake --build "$build/win32" -j "$jobs"
 step "windows tests under wine"
 bash "$root/scripts/wine-prefix.sh" "$build/win32/wineprefix"
 # On a virtual screen of their own: the GUI tests open windows and read their pixels back.
+# The Wine session the tests ran in ends with them, failed or not, so nothing of it outlives
+# this script.
+end_wine_session() { WINEPREFIX="$build/win32/wineprefix" wineserver -k >/dev/null 2>&1 || true; }
+trap end_wine_session EXIT
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$build/win32" -j "$jobs" --timeout 900 --output-on-failure
+end_wine_session
 
 step "thread sanitizer: parameters written during processing, the render tool's threads"
 # Only what the threads touch is built: the effect's cross-thread test and the render tool

@@ -58,7 +58,9 @@ exec 9>"$prefix.lock"
 flock 9
 if ! wineserver </dev/null >>"$log" 2>&1 9>&-; then
   if [ "$(cat "$screen_mark" 2>/dev/null)" != "$screen" ]; then
-    wineserver --wait </dev/null >>"$log" 2>&1 9>&- || true
+    # Bounded: a program left running from an earlier screen would keep that session alive.
+    timeout 30 wineserver --wait </dev/null >>"$log" 2>&1 9>&- ||
+      wineserver -k </dev/null >>"$log" 2>&1 9>&- || true
     wineserver </dev/null >>"$log" 2>&1 9>&- && started=1
   fi
 else

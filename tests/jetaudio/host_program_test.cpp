@@ -40,7 +40,12 @@ int runHost(const std::string& arguments) {
                         &startup, &process)) {
         return -1;
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
+    // Bounded, so that a program that hangs ends here rather than outliving the test.
+    constexpr DWORD kLimitMs = 120000;
+    if (WaitForSingleObject(process.hProcess, kLimitMs) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, 5000);
+    }
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
