@@ -103,6 +103,21 @@ bool runningAsRoot() { return ::geteuid() == 0; }
 ToolRun runTool(const std::vector<std::string>& arguments, const RunSettings& settings) {
     const fs::path captures = makeTemporaryFolder("corvane-render-capture-");
     std::vector<std::string> words{CORVANE_RENDER_TOOL};
+    if (settings.unprivileged && ::geteuid() == 0) {
+        // The build folder may be closed to other users (a checkout in a private temporary
+        // folder): the unprivileged user runs a copy that it can reach.
+        const fs::path copy = captures / "corvane_render";
+        std::error_code copyFailed, openFailed;
+        fs::copy_file(CORVANE_RENDER_TOOL, copy, copyFailed);
+        fs::permissions(captures, fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec,
+                        openFailed);
+        if (copyFailed || openFailed)
+            ADD_FAILURE() << "cannot give another user a copy of the tool: "
+                          << (copyFailed ? copyFailed : openFailed).message();
+        words[0] = copy.string();
+    }
     words.insert(words.end(), arguments.begin(), arguments.end());
     return collect(launch(words, settings, captures), captures);
 }
