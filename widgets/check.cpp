@@ -1,6 +1,6 @@
 #include "widgets/check.h"
 
-#include "widgets/button_face.h"
+#include "widgets/button_rules.h"
 
 namespace corvane {
 
@@ -31,43 +31,10 @@ bool Check::attach(HWND control) {
 
 void Check::configure(const char* script) { configureFrom(properties_, script); }
 
-MessageResult Check::toPreviousProc(MessageId message, WordParam wParam, LongParam lParam) {
-    return CallWindowProcA(previousProc(), window(), message, wParam, lParam);
-}
-
-MessageResult Check::onMouseLeave(MessageId, WordParam, LongParam, bool&) {
-    pointer_.left(*this);
-    return 0;
-}
-
-MessageResult Check::onMouseHover(MessageId, WordParam, LongParam, bool&) {
-    pointer_.rested(*this);
-    return 0;
-}
-
-MessageResult Check::onMouseMove(MessageId, WordParam, LongParam, bool& handled) {
-    pointer_.moved(*this);
-    handled = false;
-    return 0;
-}
-
-MessageResult Check::onLeftDown(MessageId, WordParam, LongParam, bool& handled) {
+MessageResult Check::onLeftDown(MessageId message, WordParam wParam, LongParam lParam,
+                                 bool& handled) {
     properties_.state = toggledState(properties_.state);
-    pointer_.setPressed(*this, true);
-    handled = false;
-    return 0;
-}
-
-MessageResult Check::onLeftUp(MessageId, WordParam, LongParam, bool& handled) {
-    pointer_.setPressed(*this, false);
-    handled = false;
-    return 0;
-}
-
-MessageResult Check::onSetFocus(MessageId, WordParam, LongParam, bool& handled) {
-    invalidate();
-    handled = false;
-    return 0;
+    return Pressable::onLeftDown(message, wParam, lParam, handled);
 }
 
 MessageResult Check::onSetCheck(MessageId, WordParam wParam, LongParam, bool&) {
@@ -95,10 +62,7 @@ MessageResult Check::onKeyUp(MessageId message, WordParam wParam, LongParam lPar
 
 MessageResult Check::onPaint(MessageId, WordParam, LongParam, bool&) {
     return paint([this](Canvas& canvas) {
-        focused_ = GetFocus() == window();
-        const int offset = paintButtonFace(canvas, properties_.backColor,
-                                           properties_.borderColor, pointer_.hover,
-                                           pointer_.pressed, focused_);
+        const int offset = paintFace(canvas, properties_.backColor, properties_.borderColor);
         canvas.setColor(properties_.foreColor);
         canvas.frameRect(offset + 2, offset + 2, 10, 10);
         if (properties_.state != 0) {

@@ -22,13 +22,12 @@
 //   WM_KEYUP         activation keys as WM_LBUTTONUP              passed on
 //                    other keys: the previous procedure's answer  handled
 
-#include "widgets/button_pointer.h"
 #include "widgets/button_properties.h"
-#include "widgets/widget.h"
+#include "widgets/pressable.h"
 
 namespace corvane {
 
-class Check : public Widget {
+class Check : public Pressable {
 public:
     bool processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                         LRESULT& result, DWORD tableId) override;
@@ -41,31 +40,19 @@ public:
     void setState(std::int32_t value) { properties_.state = value; }
 
     const CheckProperties& properties() const { return properties_; }
-    bool hovering() const { return pointer_.hover; }
-    bool pressed() const { return pointer_.pressed; }
 
 private:
-    MessageResult onMouseLeave(MessageId, WordParam, LongParam, bool& handled);
-    MessageResult onMouseHover(MessageId, WordParam, LongParam, bool& handled);
-    MessageResult onMouseMove(MessageId, WordParam, LongParam, bool& handled);
+    // The press also toggles the state.
     MessageResult onLeftDown(MessageId, WordParam, LongParam, bool& handled);
-    MessageResult onLeftUp(MessageId, WordParam, LongParam, bool& handled);
-    MessageResult onSetFocus(MessageId, WordParam, LongParam, bool& handled);
     MessageResult onPaint(MessageId, WordParam, LongParam, bool& handled);
     MessageResult onSetCheck(MessageId, WordParam, LongParam, bool& handled);
     MessageResult onGetCheck(MessageId, WordParam, LongParam, bool& handled);
     MessageResult onKeyDown(MessageId, WordParam, LongParam, bool& handled);
     MessageResult onKeyUp(MessageId, WordParam, LongParam, bool& handled);
 
-    MessageResult toPreviousProc(MessageId message, WordParam wParam, LongParam lParam);
-
     static const MessageEntry<Check> kMessageMap[];
 
     CheckProperties properties_;
-    WidgetText fontFace_{kWidgetFont.face};
-    std::int32_t fontSize_ = kWidgetFont.size;
-    ButtonPointer pointer_;
-    bool focused_ = false;  // worked out at the start of each paint, for that paint
 };
 
 }  // namespace corvane

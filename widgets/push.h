@@ -17,13 +17,12 @@
 //   WM_PAINT         face and frame, title, drawExtra         handled, 0
 // (Losing the focus asks for no repaint: the focus frame stays until the next one.)
 
-#include "widgets/button_pointer.h"
 #include "widgets/button_properties.h"
-#include "widgets/widget.h"
+#include "widgets/pressable.h"
 
 namespace corvane {
 
-class Push : public Widget {
+class Push : public Pressable {
 public:
     Push() : Push("Push") {}
 
@@ -36,25 +35,13 @@ public:
     virtual void drawExtra(Canvas& canvas, int offset);
 
     const FaceProperties& properties() const { return properties_; }
-    bool hovering() const { return pointer_.hover; }
-    bool pressed() const { return pointer_.pressed; }
 
 protected:
     explicit Push(const char* kindName) : properties_(kindName) {}
 
-    MessageResult onMouseLeave(MessageId, WordParam, LongParam, bool& handled);
-    MessageResult onMouseHover(MessageId, WordParam, LongParam, bool& handled);
-    MessageResult onMouseMove(MessageId, WordParam, LongParam, bool& handled);
-    MessageResult onLeftDown(MessageId, WordParam, LongParam, bool& handled);
-    MessageResult onLeftUp(MessageId, WordParam, LongParam, bool& handled);
-    MessageResult onSetFocus(MessageId, WordParam, LongParam, bool& handled);
     MessageResult onPaint(MessageId, WordParam, LongParam, bool& handled);
 
     FaceProperties properties_;
-    WidgetText fontFace_{kWidgetFont.face};
-    std::int32_t fontSize_ = kWidgetFont.size;
-    ButtonPointer pointer_;
-    bool focused_ = false;  // worked out at the start of each paint, for that paint
 
 private:
     static const MessageEntry<Push> kMessageMap[];
