@@ -1,5 +1,7 @@
 #include "widgets/check.h"
 
+#include <oleacc.h>
+
 #include "widgets/button_rules.h"
 
 namespace corvane {
@@ -17,6 +19,7 @@ const MessageEntry<Check> Check::kMessageMap[] = {
     {BM_GETCHECK, &Check::onGetCheck},
     {WM_KEYDOWN, &Check::onKeyDown},
     {WM_KEYUP, &Check::onKeyUp},
+    {WM_GETDLGCODE, &Check::onGetDialogCode},
 };
 
 bool Check::processMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -30,6 +33,18 @@ bool Check::attach(HWND control) {
 }
 
 void Check::configure(const char* script) { configureFrom(properties_, script); }
+
+AccessibleFacts Check::accessibleFacts() const {
+    AccessibleFacts facts;
+    facts.name = properties_.title;
+    facts.role = ROLE_SYSTEM_CHECKBUTTON;
+    facts.states = (properties_.state != 0 ? STATE_SYSTEM_CHECKED : 0) |
+                   (pointer_.pressed ? STATE_SYSTEM_PRESSED : 0);
+    facts.defaultAction = properties_.state != 0 ? "Uncheck" : "Check";
+    return facts;
+}
+
+void Check::runDefaultAction() { SendMessageA(window(), BM_CLICK, 0, 0); }
 
 MessageResult Check::onLeftDown(MessageId message, WordParam wParam, LongParam lParam,
                                  bool& handled) {
@@ -48,29 +63,36 @@ MessageResult Check::onGetCheck(MessageId, WordParam, LongParam, bool&) {
 
 MessageResult Check::onKeyDown(MessageId message, WordParam wParam, LongParam lParam,
                                bool& handled) {
-    if (isActivationKey(static_cast<std::uint32_t>(wParam)))
-        return onLeftDown(message, wParam, lParam, handled);
-    return toPreviousProc(message, wParam, lParam);
+    const auto key = static_cast<std::uint32_t>(wParam);
+    if (!isActivationKey(key)) return toPreviousProc(message, wParam, lParam);
+    properties_.state = toggledState(properties_.state);
+    pressByKey(key);
+    handled = false;
+    return 0;
 }
 
 MessageResult Check::onKeyUp(MessageId message, WordParam wParam, LongParam lParam,
                              bool& handled) {
-    if (isActivationKey(static_cast<std::uint32_t>(wParam)))
-        return onLeftUp(message, wParam, lParam, handled);
-    return toPreviousProc(message, wParam, lParam);
+    const auto key = static_cast<std::uint32_t>(wParam);
+    if (!isActivationKey(key)) return toPreviousProc(message, wParam, lParam);
+    releaseByKey(key);
+    handled = false;
+    return 0;
 }
 
 MessageResult Check::onPaint(MessageId, WordParam, LongParam, bool&) {
     return paint([this](Canvas& canvas) {
-        const int offset = paintFace(canvas, properties_.backColor, properties_.borderColor);
-        canvas.setColor(properties_.foreColor);
+        const Palette palette = Palette::current(window());
+        const int offset =
+            paintFace(canvas, palette, properties_.backColor, properties_.borderColor);
+        canvas.setColor(palette.ink(properties_.foreColor));
         canvas.frameRect(offset + 2, offset + 2, 10, 10);
         if (properties_.state != 0) {
-            canvas.setColor(properties_.litColor);
+            canvas.setColor(palette.accent(properties_.litColor));
             canvas.fillRect(offset + 3, offset + 3, 8, 8);
         }
         canvas.setFont(fontSize_, fontFace_.c_str());
-        canvas.setColor(properties_.foreColor);
+        canvas.setColor(palette.ink(properties_.foreColor));
         canvas.drawText(offset + 14, offset, properties_.title.c_str());
     });
 }

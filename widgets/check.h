@@ -20,15 +20,23 @@
 //   WM_KEYDOWN       activation keys as WM_LBUTTONDOWN            passed on
 //                    other keys: the previous procedure's answer  handled
 //   WM_KEYUP         activation keys as WM_LBUTTONUP              passed on
+//                    (return and E also send the click, which the
+//                    button sends only for the space bar)
 //                    other keys: the previous procedure's answer  handled
+//   WM_GETDLGCODE    the button's code, wanting return            handled
+//
+// A screen reader reads a check button named by the title, checked while the state is on,
+// with the default action "Check" or "Uncheck" (a click, as BM_CLICK makes one).
 
 #include "widgets/button_properties.h"
 #include "widgets/pressable.h"
 
 namespace corvane {
 
-class Check : public Pressable {
+class Check : public Pressable, public AccessibleAnswers {
 public:
+    Check() { answerScreenReadersWith(*this); }
+
     bool processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                         LRESULT& result, DWORD tableId) override;
     // Takes over the control's check state first (BM_GETCHECK not 0: state 1).
@@ -40,6 +48,9 @@ public:
     void setState(std::int32_t value) { properties_.state = value; }
 
     const CheckProperties& properties() const { return properties_; }
+
+    AccessibleFacts accessibleFacts() const override;
+    void runDefaultAction() override;
 
 private:
     // The press also toggles the state.

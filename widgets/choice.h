@@ -20,10 +20,18 @@
 //   WM_PAINT         the Push paint, ending with the arrow        handled, 0
 //   WM_COMMAND       a menu item: choose it, tell the parent      handled, 0 (others passed on)
 //   WM_KEYDOWN       activation key: pending, pressed             passed on
-//                    plus / minus: step, tell the parent          handled, 0
+//                    plus / minus, down / up (and right / left):
+//                    step, tell the parent                        handled, 0
+//                    F4: open the list                            handled, 0
 //                    other keys: the previous procedure's answer  handled
 //   WM_KEYUP         the pending key's release opens the list     handled, 0
+//   WM_SYSKEYDOWN    Alt with down or up: open the list           handled, 0 (others passed on)
+//   WM_GETDLGCODE    the button's code, wanting return and arrows handled
 // No WM_LBUTTONDBLCLK entry: a double click is the button's own.
+//
+// A screen reader reads a combo box named by the script's title (not the item shown in its
+// place), its value the chosen item, with the default action "Open"; typing an item's text
+// as its value chooses that item.
 //
 // The menu runs a modal loop (TrackPopupMenu) inside the handler; the chosen command arrives
 // as WM_COMMAND after it returns.
@@ -43,6 +51,12 @@ public:
     bool processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                         LRESULT& result, DWORD tableId) override;
     void drawExtra(Canvas& canvas, int offset) override;
+    // Push's, keeping the script's title as the name a screen reader reads.
+    void configure(const char* script);
+
+    AccessibleFacts accessibleFacts() const override;
+    void runDefaultAction() override { openList(); }
+    bool takeTypedValue(const char* text) override;
 
     void setItems(std::vector<WidgetText> items);
     // Presets the selection (-1: none) without telling the parent; the title follows when
@@ -56,13 +70,18 @@ private:
     MessageResult onCommand(MessageId, WordParam, LongParam, bool& handled);
     MessageResult onKeyDown(MessageId, WordParam, LongParam, bool& handled);
     MessageResult onKeyUp(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onSysKeyDown(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onGetDialogCode(MessageId, WordParam, LongParam, bool& handled);
 
     void openList();
     void updateTitle();
+    void stepAndTell(int direction);
 
     static const MessageEntry<Choice> kMessageMap[];
 
     ChoiceModel model_;
+    WidgetText name_{"Choice"};  // the title before any choice replaced it
+    bool listOpen_ = false;
 };
 
 }  // namespace corvane

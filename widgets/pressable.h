@@ -6,12 +6,18 @@
 // except the hover and leave notices passes the message on, so the button underneath still
 // takes the focus and the capture and sends its own click.
 //
+// The return key (and the Check's E) works the control as the space bar does in the button's
+// own procedure, which knows only the space bar: down presses, up sends the click
+// (BN_CLICKED) to the parent. Under a dialog manager the kinds ask for the return key
+// (onGetDialogCode), which would otherwise go to the dialog's default button.
+//
 // The kinds list these handlers in their own message maps (&Check::onMouseLeave and so on):
 // the table of each kind, not this class, says which messages it takes. No virtual operation
 // is added here, so the kinds keep their slots (Push's drawExtra stays slot 5).
 
 #include "widgets/button_face.h"
 #include "widgets/button_pointer.h"
+#include "widgets/palette.h"
 #include "widgets/widget.h"
 
 namespace corvane {
@@ -30,10 +36,17 @@ protected:
     MessageResult onLeftDown(MessageId, WordParam, LongParam, bool& handled);    // passed on
     MessageResult onLeftUp(MessageId, WordParam, LongParam, bool& handled);      // passed on
     MessageResult onSetFocus(MessageId, WordParam, LongParam, bool& handled);    // passed on
+    MessageResult onGetDialogCode(MessageId, WordParam, LongParam, bool& handled);  // handled
 
-    // The face and frame under the kind's content, for the present pointer and focus; answers
-    // the content offset (1 while pressed under the pointer).
-    int paintFace(Canvas& canvas, Colour backColor, Colour borderColor);
+    // A key that works the control went down / up (auto-repeats included). The space bar is
+    // left to the button's own procedure; any other key sends the click on its release.
+    void pressByKey(std::uint32_t key);
+    void releaseByKey(std::uint32_t key);
+
+    // The face and frame under the kind's content, for the present pointer and focus, with
+    // the focus cue; answers the content offset (1 while pressed under the pointer). In high
+    // contrast the face is flat and the frame the highlight colour while focused.
+    int paintFace(Canvas& canvas, const Palette& palette, Colour backColor, Colour borderColor);
     // The message as the button's own procedure answers it.
     MessageResult toPreviousProc(MessageId message, WordParam wParam, LongParam lParam);
 
@@ -41,6 +54,7 @@ protected:
     WidgetText fontFace_{kWidgetFont.face};
     std::int32_t fontSize_ = kWidgetFont.size;
     bool focused_ = false;  // worked out at the start of each paint, for that paint
+    std::int32_t keyHeld_ = -1;  // the key other than space that pressed the control; -1 none
 };
 
 }  // namespace corvane

@@ -15,14 +15,21 @@
 //   WM_LBUTTONUP     pressed off, repaint                     passed on
 //   WM_SETFOCUS      repaint                                  passed on
 //   WM_PAINT         face and frame, title, drawExtra         handled, 0
+//   WM_GETDLGCODE    the button's code, wanting return        handled
+//   WM_KEYDOWN       return: pressed on                       passed on
+//   WM_KEYUP         return: pressed off, BN_CLICKED           passed on
 // (Losing the focus asks for no repaint: the focus frame stays until the next one.)
+// The space bar is the button's own: it clicks on its release.
+//
+// A screen reader reads a push button named by the title, with the default action "Press"
+// (a click, as BM_CLICK makes one).
 
 #include "widgets/button_properties.h"
 #include "widgets/pressable.h"
 
 namespace corvane {
 
-class Push : public Pressable {
+class Push : public Pressable, public AccessibleAnswers {
 public:
     Push() : Push("Push") {}
 
@@ -36,10 +43,15 @@ public:
 
     const FaceProperties& properties() const { return properties_; }
 
+    AccessibleFacts accessibleFacts() const override;
+    void runDefaultAction() override;
+
 protected:
-    explicit Push(const char* kindName) : properties_(kindName) {}
+    explicit Push(const char* kindName) : properties_(kindName) { answerScreenReadersWith(*this); }
 
     MessageResult onPaint(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onKeyDown(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onKeyUp(MessageId, WordParam, LongParam, bool& handled);
 
     FaceProperties properties_;
 

@@ -1,8 +1,10 @@
 #include "widgets/slider.h"
 
 #include <windowsx.h>
+#include <oleacc.h>
 
 #include "widgets/colour.h"
+#include "widgets/palette.h"
 #include "widgets/slider_edit_popup.h"
 
 namespace corvane {
@@ -27,6 +29,9 @@ const MessageEntry<Slider> Slider::kMessageMap[] = {
     {WM_COMMAND, &Slider::onEditCommand, kEditCommand},
     {WM_COMMAND, &Slider::onResetCommand, kResetCommand},
     {WM_COMMAND, &Slider::onStoreDefaultCommand, kStoreDefaultCommand},
+    {WM_CONTEXTMENU, &Slider::onContextMenu},
+    {WM_SYSKEYDOWN, &Slider::onSysKeyDown},
+    {WM_GETDLGCODE, &Slider::onGetDialogCode},
 };
 
 bool Slider::processMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -39,6 +44,29 @@ void Slider::configure(const char* script) {
     SliderModel::configure(text.c_str());
 }
 
+// --- Screen readers ---
+
+AccessibleFacts Slider::accessibleFacts() const {
+    AccessibleFacts facts;
+    facts.name = title;
+    facts.role = ROLE_SYSTEM_SLIDER;
+    facts.hasValue = true;
+    facts.value = valueText;
+    facts.description =
+        "Plus and minus step the value, Enter types a value, D returns to the default.";
+    return facts;
+}
+
+bool Slider::takeTypedValue(const char* text) {
+    // The popup would not open; an empty text holds no number.
+    if (!editable || text == nullptr || *text == '\0') return false;
+    editValue = text;
+    parseEditValue();  // accepted: editValue emptied, quantized, the parent told
+    if (editValue.empty()) return true;
+    editValue.clear();
+    return false;
+}
+
 // --- Paint ---
 
 MessageResult Slider::onPaint(MessageId, WordParam, LongParam, bool&) {
@@ -47,6 +75,11 @@ MessageResult Slider::onPaint(MessageId, WordParam, LongParam, bool&) {
 
 void Slider::draw(Canvas& canvas) {
     const int w = canvas.width(), h = canvas.height();
+    const Palette palette = Palette::current(window());
+    if (palette.system) {
+        drawInSystemColours(canvas, palette);
+        return;
+    }
     // Column i stands for the position (i - 1) / (w - 2), as a running sum.
     const double step = 1.0 / (w - 2);
     const Colour dim = blend(kBlack, backColor, 0.75f);
@@ -72,13 +105,33 @@ void Slider::draw(Canvas& canvas) {
     }
     canvas.setColor(GetFocus() == window() ? kBlack : borderColor);
     canvas.frameRect(0, 0, w, h);
+    drawFocusCue(canvas, kBlack);
+    drawTexts(canvas, foreColor, valueColor);
+}
 
+// High contrast: the filled part in the highlight colour, the rest in the window colour, no
+// shading; frame and texts in the text colour, the frame in the highlight colour while focused.
+void Slider::drawInSystemColours(Canvas& canvas, const Palette& palette) {
+    const int w = canvas.width(), h = canvas.height();
+    const double step = 1.0 / (w - 2);
+    double p = 0.0;
+    for (int i = 1; i <= w - 2; ++i, p += step)
+        canvas.fillSolid(i, 1, 1, h - 2, p < position ? palette.highlight : palette.window);
+    canvas.setColor(GetFocus() == window() ? palette.highlight : palette.text);
+    canvas.frameRect(0, 0, w, h);
+    drawFocusCue(canvas, palette.text);
+    drawTexts(canvas, palette.text, palette.text);
+}
+
+// The title at the left, the value text ending 2 pixels from the right edge.
+void Slider::drawTexts(Canvas& canvas, Colour titleColour, Colour valueColour) {
     canvas.setFont(fontSize_, fontFace_.c_str());
-    canvas.setColor(foreColor);
+    canvas.setColor(titleColour);
     canvas.drawText(3, 0, title.c_str());
     if (valueText.empty()) updateValueText();
-    canvas.setColor(valueColor);
-    canvas.drawText(w - 2 - canvas.textWidth(valueText.c_str()), 0, valueText.c_str());
+    canvas.setColor(valueColour);
+    canvas.drawText(canvas.width() - 2 - canvas.textWidth(valueText.c_str()), 0,
+                    valueText.c_str());
 }
 
 // --- Pointer ---
@@ -163,7 +216,9 @@ MessageResult Slider::onRightDown(MessageId, WordParam, LongParam lParam, bool&)
     if (dragging_) {
         setFineMode(true);
     } else {
-        showContextMenu(lParam);
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(window(), &at);
+        showContextMenu(at);
     }
     return 0;
 }
@@ -224,6 +279,9 @@ MessageResult Slider::onKeyDown(MessageId, WordParam key, LongParam, bool& handl
     case VK_OEM_MINUS:
         keyStepBy(-1);
         break;
+    case VK_APPS:
+        showContextMenuFromKeyboard();
+        break;
     default:
         handled = false;  // the button's own procedure
         break;
@@ -246,6 +304,7 @@ MessageResult Slider::onKeyUp(MessageId, WordParam key, LongParam, bool& handled
     case VK_SUBTRACT:
     case VK_OEM_PLUS:
     case VK_OEM_MINUS:
+    case VK_APPS:  // the menu came with the key's press
         break;
     default:
         handled = false;
@@ -254,19 +313,47 @@ MessageResult Slider::onKeyUp(MessageId, WordParam key, LongParam, bool& handled
     return 0;
 }
 
+MessageResult Slider::onSysKeyDown(MessageId, WordParam key, LongParam, bool& handled) {
+    if (key == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) != 0) {
+        showContextMenuFromKeyboard();
+        return 0;
+    }
+    handled = false;
+    return 0;
+}
+
+MessageResult Slider::onGetDialogCode(MessageId, WordParam wParam, LongParam lParam, bool&) {
+    return dialogCode(wParam, lParam);
+}
+
 // --- Context menu and edit popup ---
 
-void Slider::showContextMenu(LongParam lParam) {
+// A menu key, or a host's WM_CONTEXTMENU: at the point it names, or (-1, -1) from the keyboard.
+MessageResult Slider::onContextMenu(MessageId, WordParam, LongParam lParam, bool&) {
+    if (lParam == -1) {
+        showContextMenuFromKeyboard();
+    } else {
+        showContextMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    }
+    return 0;
+}
+
+void Slider::showContextMenuFromKeyboard() {
+    RECT frame{};
+    GetWindowRect(window(), &frame);
+    // Placed so that "&Edit" lies just below the Slider's left end: the pointer's offsets.
+    showContextMenu({frame.left + 32, frame.bottom + 8});
+}
+
+void Slider::showContextMenu(POINT at) {
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
     AppendMenuA(menu, MF_STRING, kEditCommand, "&Edit");
     AppendMenuA(menu, MF_STRING, kResetCommand, "Reset to &default");
     AppendMenuA(menu, MF_STRING, kStoreDefaultCommand, "&Set default to current");
-    RECT frame{};
-    GetWindowRect(window(), &frame);
     // Opened up and to the left of the pointer, so that "&Edit" lies under it.
-    const int x = GET_X_LPARAM(lParam) + frame.left - 32;
-    const int y = GET_Y_LPARAM(lParam) + frame.top - 8;
+    const int x = at.x - 32;
+    const int y = at.y - 8;
     // The chosen item comes back to this window as WM_COMMAND.
     menuOpen_ = true;
     TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, x, y, 0, window(),

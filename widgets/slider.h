@@ -26,6 +26,14 @@
 //   WM_KEYUP           Ctrl: fineMode off unless the right button is held
 //   WM_DESTROY, WM_CLOSE, WM_QUIT   closePopup, and an open context menu is ended
 //   WM_COMMAND 30000 "&Edit", 30001 "Reset to &default", 30002 "&Set default to current"
+//   WM_CONTEXTMENU     the context menu (below the Slider when it comes from the keyboard)
+//   WM_SYSKEYDOWN      Shift+F10: the context menu; other keys to the button's procedure
+//   WM_GETDLGCODE      the button's code, wanting return (the edit popup's key)
+// The context-menu key (VK_APPS) also opens the menu, so nothing needs the mouse.
+//
+// A screen reader reads a slider named by the title, its value the text the bar shows (units
+// included); a value typed through it is read as the edit popup reads typed text and refused
+// where the popup would refuse it.
 //
 // The context menu and the edit popup are modal loops on the Slider's thread; while one runs,
 // the Slider still gets its messages. Destroying the Slider's window (with its dialog) closes
@@ -36,18 +44,19 @@
 
 #include <windows.h>
 
+#include "widgets/palette.h"
 #include "widgets/slider_model.h"
 #include "widgets/widget.h"
 
 namespace corvane {
 
-class Slider : public Widget, public SliderModel {
+class Slider : public Widget, public SliderModel, public AccessibleAnswers {
 public:
     static constexpr UINT kEditCommand = 30000;
     static constexpr UINT kResetCommand = 30001;
     static constexpr UINT kStoreDefaultCommand = 30002;
 
-    Slider() = default;
+    Slider() { answerScreenReadersWith(*this); }
 
     bool processMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                         LRESULT& result, DWORD tableId) override;
@@ -58,6 +67,9 @@ public:
     bool dragging() const { return dragging_; }
     // The open edit popup, or null.
     HWND popupWindow() const { return popupWindow_; }
+
+    AccessibleFacts accessibleFacts() const override;
+    bool takeTypedValue(const char* text) override;
 
 protected:
     void sendRequest(SliderRequest request) override { notifyParent(static_cast<int>(request)); }
@@ -81,12 +93,19 @@ private:
     MessageResult onEditCommand(MessageId, WordParam, LongParam, bool& handled);
     MessageResult onResetCommand(MessageId, WordParam, LongParam, bool& handled);
     MessageResult onStoreDefaultCommand(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onContextMenu(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onSysKeyDown(MessageId, WordParam, LongParam, bool& handled);
+    MessageResult onGetDialogCode(MessageId, WordParam, LongParam, bool& handled);
 
     void draw(Canvas& canvas);
+    void drawInSystemColours(Canvas& canvas, const Palette& palette);
+    void drawTexts(Canvas& canvas, Colour titleColour, Colour valueColour);
     void beginDrag(LongParam lParam);
     void trackPointer(WordParam wParam, LongParam lParam);
     void endDrag(WordParam wParam, LongParam lParam);
-    void showContextMenu(LongParam lParam);
+    // The menu at a screen point; from the keyboard, below the Slider's left end.
+    void showContextMenu(POINT at);
+    void showContextMenuFromKeyboard();
     void openEditPopup();
     void closePopup();
     bool holdsCapture() const { return GetCapture() == window(); }

@@ -1,7 +1,11 @@
 #include "widgets/widget.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
+#include "widgets/accessible_object.h"
+
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -35,12 +39,20 @@ bool Widget::attach(HWND control) {
     }
     previousProc_ = previous;
     window_ = control;
+    keyboardCues_ = static_cast<std::uint32_t>(SendMessageA(control, WM_QUERYUISTATE, 0, 0));
     const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
     if ((style | BS_OWNERDRAW) != style) SetWindowLongPtrA(control, GWL_STYLE, style | BS_OWNERDRAW);
     return true;
 }
 
 void Widget::letGo() {
+    if (accessible_) {
+        // A screen reader may still hold the object: it stays as a disconnected shell.
+        accessible_->disconnect();
+        accessible_->Release();
+        accessible_ = nullptr;
+    }
+    spoken_ = Spoken{};
     RemovePropA(window_, kBindingProperty);
     window_ = nullptr;
     previousProc_ = DefWindowProcA;
@@ -58,7 +70,8 @@ LRESULT Widget::route(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const MessageRecord* interrupted = current_;
     current_ = &record;
     LRESULT result = 0;
-    const bool handled = processMessage(window, message, wParam, lParam, result, 0);
+    const bool handled = answerForEveryKind(message, wParam, lParam, result) ||
+                         processMessage(window, message, wParam, lParam, result, 0);
     current_ = interrupted;
 
     if (!handled) {
@@ -75,6 +88,8 @@ LRESULT Widget::route(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             result = CallWindowProcA(previousProc_, window, message, wParam, lParam);
         }
     }
+
+    if (window_) followUp(message, wParam);
 
     // The window has had its last message: let go once the outermost dispatch has ended.
     if (destroyed_ && current_ == nullptr) {
@@ -113,6 +128,106 @@ bool Widget::requestHoverTracking() const {
     request.hwndTrack = window_;
     request.dwHoverTime = 1;
     return _TrackMouseEvent(&request) != FALSE;
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+bool Widget::answerForEveryKind(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (answers_ == nullptr) return false;
+    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
+        if (accessible_ == nullptr) accessible_ = new (std::nothrow) AccessibleObject(window_, *answers_);
+        if (accessible_ == nullptr) return false;
+        result = LresultFromObject(IID_IAccessible, wParam, accessible_);
+        // Not answered (no COM on this thread, say): the button's own answer is better than none.
+        return result > 0;
+    }
+    if (message == AccessibleObject::defaultActionMessage()) {
+        answers_->runDefaultAction();
+        result = 0;
+        return true;
+    }
+    return false;
+}
+
+void Widget::followUp(UINT message, WPARAM wParam) {
+    switch (message) {
+    case WM_SETFOCUS:
+        if (answers_) announce(EVENT_OBJECT_FOCUS);
+        break;
+    case WM_UPDATEUISTATE:
+        // Kept here as the system's controls keep theirs: not every system hands the state
+        // to the window itself (Wine answers WM_QUERYUISTATE with 0 whatever it was told).
+        switch (LOWORD(wParam)) {
+        case UIS_SET:
+            keyboardCues_ |= HIWORD(wParam);
+            break;
+        case UIS_CLEAR:
+            keyboardCues_ &= ~static_cast<std::uint32_t>(HIWORD(wParam));
+            break;
+        default:  // UIS_INITIALIZE: the system has worked it out from the last input
+            keyboardCues_ = static_cast<std::uint32_t>(SendMessageA(window_, WM_QUERYUISTATE, 0, 0));
+            break;
+        }
+        invalidate();
+        break;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+        invalidate();
+        break;
+    default:
+        break;
+    }
+}
+
+void Widget::tellScreenReaders() {
+    if (answers_ == nullptr || window_ == nullptr) return;
+    AccessibleFacts facts = answers_->accessibleFacts();
+    const bool known = spoken_.known;
+    const bool renamed = facts.name != spoken_.name;
+    const bool revalued = facts.value != spoken_.value;
+    const bool restated = facts.states != spoken_.states;
+    spoken_ = {true, std::move(facts.name), std::move(facts.value), facts.states};
+    if (!known) return;  // the first paint: what the reader will ask for anyway
+    if (renamed) announce(EVENT_OBJECT_NAMECHANGE);
+    if (revalued) announce(EVENT_OBJECT_VALUECHANGE);
+    if (restated) announce(EVENT_OBJECT_STATECHANGE);
+}
+
+void Widget::announce(DWORD event) const {
+    NotifyWinEvent(event, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+bool Widget::showsFocusCue() const {
+    if (window_ == nullptr || GetFocus() != window_) return false;
+    return (keyboardCues_ & UISF_HIDEFOCUS) == 0;
+}
+
+void Widget::drawFocusCue(Canvas& canvas, Colour colour) const {
+    if (!showsFocusCue()) return;
+    // Every other pixel of the ring, from the top-left corner round.
+    const int w = canvas.width(), h = canvas.height();
+    if (w < 4 || h < 4) return;
+    for (int x = 1; x <= w - 2; x += 2) {
+        canvas.fillSolid(x, 1, 1, 1, colour);
+        canvas.fillSolid(x, h - 2, 1, 1, colour);
+    }
+    for (int y = 3; y <= h - 4; y += 2) {
+        canvas.fillSolid(1, y, 1, 1, colour);
+        canvas.fillSolid(w - 2, y, 1, 1, colour);
+    }
+}
+
+MessageResult Widget::dialogCode(WordParam wParam, LongParam lParam, UINT wanted) const {
+    auto code = static_cast<UINT>(
+        CallWindowProcA(previousProc_, window_, WM_GETDLGCODE, wParam, lParam));
+    // Never the dialog's default button: the dialog manager would restyle the control.
+    code &= ~static_cast<UINT>(DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (message && message->message == WM_KEYDOWN && message->wParam == VK_RETURN)
+        code |= DLGC_WANTMESSAGE;
+    return static_cast<MessageResult>(code | wanted);
 }
 
 }  // namespace corvane

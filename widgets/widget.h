@@ -22,6 +22,16 @@
 // sets and the window's last message removes: no generated code, no use of the control's
 // GWLP_USERDATA, which stays the dialog owner's.
 //
+// What every kind gets from this base, before its own message map runs:
+//   - a screen reader's WM_GETOBJECT / OBJID_CLIENT is answered with the one AccessibleObject
+//     of the widget, which asks the kind's AccessibleAnswers (other object ids: the button's);
+//   - the default action a screen reader asks for runs here, on the window's thread;
+//   - taking the focus raises EVENT_OBJECT_FOCUS; after every paint, a name, value or state
+//     that changed since the last paint raises its WinEvent (tellScreenReaders);
+//   - a change of the keyboard cues (WM_UPDATEUISTATE) or of the system's colours or settings
+//     (WM_SYSCOLORCHANGE, WM_SETTINGCHANGE, which the panel hands on to its controls)
+//     repaints; the handlers of the kinds' maps still run for them.
+//
 // Windows layer.
 
 #include <windows.h>
@@ -29,6 +39,7 @@
 #include <cstdint>
 
 #include "script/widget_text.h"
+#include "widgets/accessible_answers.h"
 #include "widgets/property_script.h"
 #include "widgets/canvas.h"
 #include "widgets/message_map.h"
@@ -42,6 +53,8 @@ struct WidgetFont {
     std::int32_t size;
 };
 extern const WidgetFont kWidgetFont;  // "Arial", 11 pixels
+
+class AccessibleObject;
 
 class Widget {
 public:
@@ -91,7 +104,22 @@ public:
     // window; answers whether the request is in place.
     bool requestHoverTracking() const;
 
+    // Whether the focus cue shows now: the control has the focus and its window's keyboard
+    // cues are not hidden (UISF_HIDEFOCUS, as the system's own controls honour it).
+    bool showsFocusCue() const;
+
 protected:
+    // Every kind names the answers it gives a screen reader in its constructor.
+    void answerScreenReadersWith(AccessibleAnswers& answers) { answers_ = &answers; }
+
+    // The dotted focus cue one pixel inside the frame, while showsFocusCue().
+    void drawFocusCue(Canvas& canvas, Colour colour) const;
+
+    // WM_GETDLGCODE for a kind that works with the return key (the dialog manager would take
+    // it for the dialog's default button) and never is a default push button itself, plus
+    // the codes in `wanted` (DLGC_WANTARROWS for a Choice).
+    MessageResult dialogCode(WordParam wParam, LongParam lParam, UINT wanted = 0) const;
+
     // The paint cycle of every widget's WM_PAINT: BeginPaint, a buffered Canvas over the
     // client rectangle, draw(canvas), present, EndPaint. Answers 0, the message handled.
     template <class Draw>
@@ -115,12 +143,30 @@ private:
     static LRESULT CALLBACK sharedWindowProc(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam);
     LRESULT route(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The base's own share of a message, before the kind's map (accessibility); true when it
+    // answered the message.
+    bool answerForEveryKind(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // After the kind's map: the focus event and the repaints every kind needs.
+    void followUp(UINT message, WPARAM wParam);
+    // Raises a WinEvent for every change of name, value or state since the last paint; the
+    // first paint only takes note.
+    void tellScreenReaders();
+    void announce(DWORD event) const;
     void letGo();
 
     HWND window_ = nullptr;
     WNDPROC previousProc_ = DefWindowProcA;
     const MessageRecord* current_ = nullptr;
     bool destroyed_ = false;
+
+    std::uint32_t keyboardCues_ = 0;  // UISF_* of the window: hidden focus cues, accelerators
+    AccessibleAnswers* answers_ = nullptr;
+    AccessibleObject* accessible_ = nullptr;  // one reference held; made at the first request
+    struct Spoken {
+        bool known = false;
+        WidgetText name, value;
+        std::int32_t states = 0;
+    } spoken_;  // what screen readers were told at the last paint
 };
 
 template <class Draw>
@@ -135,6 +181,7 @@ LRESULT Widget::paint(Draw&& draw) {
         canvas.present();
     }
     EndPaint(window_, &ps);
+    tellScreenReaders();
     return 0;
 }
 

@@ -3,7 +3,8 @@
 // and the editor through their table slots, and opens the panel in a top-level window of its
 // own whose client area is the size getWidth and getHeight report.
 //
-//     panel_viewer [--room V] [--gain V] [--bypass] [--screenshot FILE.png | --timing]
+//     panel_viewer [--room V] [--gain V] [--bypass] [--focus CONTROL]
+//                  [--screenshot FILE.png | --timing]
 //
 // Runs under Wine on an X display (xvfb-run -a for a virtual one).
 #include <windows.h>
@@ -28,7 +29,8 @@ namespace fs = vesk_host::factory_slot;
 using vesk_host::callSlot;
 
 constexpr const char* kUsage =
-    "usage: panel_viewer [--room V] [--gain V] [--bypass] [--screenshot FILE.png | --timing]\n"
+    "usage: panel_viewer [--room V] [--gain V] [--bypass] [--focus CONTROL]\n"
+    "                    [--screenshot FILE.png | --timing]\n"
     "\n"
     "Opens the Corvane Headphones editor panel in a window of its own, through get_vesk and\n"
     "the editor's slots, as a VESK host does. Close the window to quit.\n"
@@ -36,6 +38,9 @@ constexpr const char* kUsage =
     "  --room V             \"Virtual room\" before the panel opens, 0 to 1 (default 0.3)\n"
     "  --gain V             \"Output gain\" before the panel opens, 0 to 2 (default 1)\n"
     "  --bypass             switch the effect to bypass before the panel opens\n"
+    "  --focus CONTROL      open as a keyboard user sees it: the focus on CONTROL (room, gain\n"
+    "                       or bypass) with its focus cue shown; without it the first control\n"
+    "                       has the focus and the cues are hidden, as for a mouse user\n"
     "  --screenshot FILE    write the panel as shown to FILE (PNG) and exit\n"
     "  --timing             print how long opening the panel and measuring it take, and exit\n"
     "  --help               this text\n";
@@ -43,8 +48,16 @@ constexpr const char* kUsage =
 struct Options {
     bool hasRoom = false, hasGain = false, bypass = false, timing = false;
     float room = 0, gain = 0;
+    int focusItem = 0;  // the control's item id; 0: the first control, cues hidden
     std::string screenshot;
 };
+
+// The panel's controls by the names --focus takes (their dialog item ids).
+struct NamedControl {
+    const char* name;
+    int item;
+};
+constexpr NamedControl kControls[] = {{"room", 1000}, {"gain", 1001}, {"bypass", 1002}};
 
 bool parseNumber(const char* text, float low, float high, float& out) {
     char* end = nullptr;
@@ -80,6 +93,16 @@ int parseOptions(int argc, char** argv, Options& o) {
             (room ? o.hasRoom : o.hasGain) = true;
         } else if (a == "--bypass") {
             o.bypass = true;
+        } else if (a == "--focus") {
+            const char* v = value("a control: room, gain or bypass");
+            if (!v) return 2;
+            for (const NamedControl& c : kControls)
+                if (std::strcmp(v, c.name) == 0) o.focusItem = c.item;
+            if (o.focusItem == 0) {
+                std::fprintf(stderr, "panel_viewer: --focus wants room, gain or bypass, not \"%s\"\n",
+                             v);
+                return 2;
+            }
         } else if (a == "--screenshot") {
             const char* v = value("a file name");
             if (!v) return 2;
@@ -99,7 +122,18 @@ int parseOptions(int argc, char** argv, Options& o) {
 }
 
 LRESULT CALLBACK frameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) PostQuitMessage(0);
+    switch (message) {
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        break;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+        // Only top-level windows hear of these: the panel and its controls repaint with them.
+        if (HWND panel = GetWindow(window, GW_CHILD)) SendMessageA(panel, message, wParam, lParam);
+        break;
+    default:
+        break;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -125,11 +159,16 @@ HWND createFrame(const char* title, int width, int height) {
                            GetModuleHandleA(nullptr), nullptr);
 }
 
+BOOL CALLBACK tellKeyboardCues(HWND control, LPARAM change) {
+    SendMessageA(control, WM_UPDATEUISTATE, static_cast<WPARAM>(change), 0);
+    return TRUE;
+}
+
 // Handles every message already queued, dialog navigation included.
 void pumpPending(HWND panel) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (panel && IsDialogMessageA(panel, &msg)) continue;
+        if (panel && IsDialogMessageA(GetParent(panel), &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -256,6 +295,8 @@ int main(int argc, char** argv) {
         return status == 1 ? 0 : 2;
     }
 
+    // A screen reader reaches the panel's controls through COM on this thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     Plugin plugin;
     if (!plugin.load()) return 1;
     if (options.hasRoom) callSlot<void>(plugin.effect(), es::setParameterValue, 0, options.room);
@@ -285,8 +326,17 @@ int main(int argc, char** argv) {
     SetForegroundWindow(frame);
     // The keyboard focus on the panel's first control, as a dialog starts, whatever window
     // was active before, and the pointer away from the panel (a widget under it would show
-    // its hover look): the same picture on every run.
-    if (panel) SetFocus(GetNextDlgTabItem(panel, nullptr, FALSE));
+    // its hover look): the same picture on every run. The focus cues hidden, as Windows
+    // hides them until the keyboard is used; --focus shows them, as a Tab press would.
+    if (panel) {
+        const bool keyboard = options.focusItem != 0;
+        SetFocus(keyboard ? GetDlgItem(panel, options.focusItem)
+                          : GetNextDlgTabItem(panel, nullptr, FALSE));
+        // Told to every control, as Windows hands a frame's change down (Wine does not).
+        EnumChildWindows(frame, tellKeyboardCues,
+                         static_cast<LPARAM>(MAKEWPARAM(keyboard ? UIS_CLEAR : UIS_SET,
+                                                        UISF_HIDEFOCUS)));
+    }
     if (!options.screenshot.empty()) {
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     }
@@ -316,13 +366,15 @@ int main(int argc, char** argv) {
         DestroyWindow(frame);
     } else {
         MSG msg;
+        // The frame's dialog navigation walks into the panel, a control parent, as a host's does.
         while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-            if (panel && IsDialogMessageA(panel, &msg)) continue;
+            if (IsDialogMessageA(frame, &msg)) continue;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
     }
     pumpPending(nullptr);
     callSlot<void*>(editor, ed::destroy, int32_t{1});
+    if (SUCCEEDED(com)) CoUninitialize();
     return status;
 }
