@@ -96,6 +96,13 @@ bool EditorWindow::processMessage(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_DESTROY:
         releaseBackground(window);
         return false;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+        // Only top-level windows hear of these from the system; a host hands them to the
+        // panel, which hands them on so the widgets repaint (in high contrast, say).
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            SendMessageA(child, message, wParam, lParam);
+        return false;
     case WM_COMMAND:
         // Exactly an item id with notification code 0 ("changed", or a button's click).
         if (wParam == CORVANE_IDC_ROOM || wParam == CORVANE_IDC_GAIN ||

@@ -4,6 +4,10 @@
 // values between the widgets and the effect: widget changes go to the effect (pushValues), the
 // effect's values come back on request (showValues).
 //
+// Keyboard and screen readers: the panel is a control parent (template 203's
+// WS_EX_CONTROLPARENT), so a host's dialog navigation (IsDialogMessage) tabs into its three
+// controls and out again; each widget answers screen readers itself (widgets/widget.h).
+//
 // Threads: the window, its widgets and every call here except postRefresh/postEffect belong to
 // the thread that called create. postRefresh and postEffect may be called from any thread.
 //

@@ -1,5 +1,7 @@
 #include "host/property_page.h"
 
+#include <objbase.h>
+
 #include <cstdio>
 
 #include "framework/plugin_factory.h"
@@ -34,7 +36,11 @@ HANDLE PropertyPage::startThread(JetAudioPlugin& plugin) noexcept {
 DWORD WINAPI PropertyPage::threadMain(void* argument) noexcept {
     const HMODULE pinned = pinThisModule();
     auto& plugin = *static_cast<JetAudioPlugin*>(argument);
+    // The page's widgets hand screen readers their accessible objects through COM, which
+    // needs an apartment on the thread their windows live on.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     pollRequests(plugin);
+    if (SUCCEEDED(com)) CoUninitialize();
     plugin.slotIndex.store(JetAudioPlugin::kPageThreadEnded);  // the last access to it
     if (pinned != nullptr) FreeLibraryAndExitThread(pinned, 0);
     return 0;

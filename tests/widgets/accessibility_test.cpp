@@ -10,7 +10,6 @@
 #include "tests/support/gui/high_contrast.h"
 #include "tests/support/gui/screen_reader.h"
 #include "tests/widgets/widget_dialog.h"
-#include "widgets/canvas.h"
 #include "widgets/check.h"
 #include "widgets/choice.h"
 #include "widgets/group.h"
@@ -361,7 +360,7 @@ TEST_F(AccessibleWidgets, FocusCueShowsOnlyWithTheFocusAndUnhiddenCues) {
 // With high contrast on, every kind paints in the user's system colours, and a change of the
 // setting repaints without anything else asking.
 TEST_F(AccessibleWidgets, HighContrastPaintsInSystemColours) {
-    const auto sys = [](int index) { return static_cast<std::uint32_t>(Canvas::systemColor(0x1000000u | index)); };
+    const auto sys = systemColour;
     const std::uint32_t window = sys(COLOR_WINDOW), text = sys(COLOR_WINDOWTEXT),
                         highlight = sys(COLOR_HIGHLIGHT);
     check.setState(1);

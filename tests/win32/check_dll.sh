@@ -15,7 +15,7 @@ objdump=$1 dll=$2 expected_file=$3
 
 # Lower-case names or patterns of the system DLLs the library may import.
 system_dlls=(kernel32.dll user32.dll gdi32.dll advapi32.dll comctl32.dll msvcrt.dll shell32.dll
-             oleacc.dll oleaut32.dll
+             oleacc.dll oleaut32.dll ole32.dll
              'api-ms-win-*')
 
 dump=$("$objdump" -p "$dll")

@@ -55,6 +55,11 @@ void writeSlot(void** slot, void* value) {
 
 }  // namespace
 
+std::uint32_t systemColour(int index) {
+    const DWORD c = GetSysColor(index);
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
 HighContrastForModule::HighContrastForModule(HMODULE module) {
     if (module == nullptr) return;
     slot_ = importSlot(module);

@@ -8,7 +8,12 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 namespace corvane::gui_test {
+
+// A system colour (COLOR_WINDOW and the like) as 0xRRGGBB, the form a Capture reads.
+std::uint32_t systemColour(int index);
 
 class HighContrastForModule {
 public:
