@@ -36,11 +36,7 @@ HANDLE PropertyPage::startThread(JetAudioPlugin& plugin) noexcept {
 DWORD WINAPI PropertyPage::threadMain(void* argument) noexcept {
     const HMODULE pinned = pinThisModule();
     auto& plugin = *static_cast<JetAudioPlugin*>(argument);
-    // The page's widgets hand screen readers their accessible objects through COM, which
-    // needs an apartment on the thread their windows live on.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     pollRequests(plugin);
-    if (SUCCEEDED(com)) CoUninitialize();
     plugin.slotIndex.store(JetAudioPlugin::kPageThreadEnded);  // the last access to it
     if (pinned != nullptr) FreeLibraryAndExitThread(pinned, 0);
     return 0;
@@ -66,9 +62,13 @@ void PropertyPage::showPage(JetAudioPlugin& plugin) noexcept {
     if (editor == nullptr) return;  // the request is dropped
     editor->attachEffect(plugin.effect);
     plugin.editor.store(editor);
+    // The page's widgets hand screen readers their accessible objects through COM, which
+    // needs an apartment on the thread their windows live on, for as long as they live.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     // Returns when the page closes, or at once when the frame cannot be made.
     DialogBoxParamA(thisModule(), MAKEINTRESOURCEA(kFrameTemplate), GetDesktopWindow(),
                     &PropertyPage::frameProcedure, reinterpret_cast<LPARAM>(&plugin));
+    if (SUCCEEDED(com)) CoUninitialize();
     plugin.pageWindow.store(nullptr);
     // The frame and with it the panel's window are gone: the editor may go.
     if (EffectEditor* const ended = plugin.editor.exchange(nullptr)) ended->destroy(1);

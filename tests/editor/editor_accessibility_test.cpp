@@ -30,15 +30,10 @@ protected:
     void SetUp() override {
         EditorOnHost::SetUp();
         if (HasFatalFailure()) return;
-        attach();
-        ASSERT_EQ(createPanel(0, 0, 0, 0), 1);
-        panel_ = panel();
-        ASSERT_NE(panel_, nullptr);
+        openPanel();
         SetForegroundWindow(host_);
-        gui_test::pumpFor(20ms);
+        gui_test::pumpFor(10ms);
     }
-
-    HWND item(int id) const { return GetDlgItem(panel_, id); }
     ReadOut read(int id) const { return AccessibleHandle(item(id)).read(); }
     // A key down and up at the focused control; the pump runs the host's dialog navigation.
     void key(UINT virtualKey) {
@@ -58,7 +53,6 @@ protected:
     }
 
     gui_test::ComApartment com_;
-    HWND panel_ = nullptr;
 };
 
 TEST_F(EditorAccessibility, EachControlReadsItsTitleRoleAndShownValue) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 
 #include "plugin_under_test.h"
@@ -38,9 +39,21 @@ protected:
     // The panel: the host window's one child, or null.
     HWND panel() const { return GetWindow(host_, GW_CHILD); }
 
+    // The panel as a host opens it for the user: the effect attached, the natural size, its
+    // first messages handled. The test's fixture for the panel's controls.
+    void openPanel() {
+        attach();
+        ASSERT_EQ(createPanel(0, 0, 0, 0), 1);
+        panel_ = panel();
+        ASSERT_NE(panel_, nullptr);
+        gui_test::pumpFor(std::chrono::milliseconds(20));
+    }
+    HWND item(int id) const { return GetDlgItem(panel_, id); }
+
     PluginUnderTest plugin_;
     void* editor_ = nullptr;
     HWND host_ = nullptr;
+    HWND panel_ = nullptr;  // after openPanel
 
 private:
     int hostWidth_, hostHeight_;

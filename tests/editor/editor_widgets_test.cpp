@@ -30,14 +30,8 @@ protected:
     void SetUp() override {
         EditorOnHost::SetUp();
         if (HasFatalFailure()) return;
-        attach();
-        ASSERT_EQ(createPanel(0, 0, 0, 0), 1);
-        panel_ = panel();
-        ASSERT_NE(panel_, nullptr);
-        gui_test::pumpFor(20ms);
+        openPanel();
     }
-
-    HWND item(int id) const { return GetDlgItem(panel_, id); }
 
     void click(int id) {
         HWND check = item(id);
@@ -70,7 +64,6 @@ protected:
         gui_test::pumpPending();
     }
 
-    HWND panel_ = nullptr;
 };
 
 // Whatever item the user changes, the panel sends all three values: the one changed and the two
