@@ -259,6 +259,35 @@ TEST_F(PropertyPage, SetParameterTheEffectKnowsRefreshesTheOpenPanel) {
     UnhookWindowsHookEx(hook);
 }
 
+// The page's keyboard focus, read without a message to the page thread.
+HWND focusOf(DWORD pageThread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(pageThread, &info) ? info.hwndFocus : nullptr;
+}
+
+// The page's own dialog navigation walks into the panel (a control parent) and round its three
+// controls with Tab; the keys are posted to the page thread as the keyboard would queue them.
+TEST_F(PropertyPage, TabWalksThePanelsControlsInThePage) {
+    client.togglePropertyPage(0);
+    const HWND frame = waitForFrame();
+    ASSERT_NE(frame, nullptr);
+    const HWND panel = FindWindowExA(frame, nullptr, "#32770", nullptr);
+    ASSERT_NE(panel, nullptr);
+    const HWND order[] = {GetDlgItem(panel, 1000), GetDlgItem(panel, 1001),
+                          GetDlgItem(panel, 1002), GetDlgItem(panel, 1000)};
+    ASSERT_TRUE(waitUntil([&] { return focusOf(pageThread) == order[0]; }, kOpenLimit))
+        << "the first control has the focus when the page opens";
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        const HWND from = focusOf(pageThread);
+        PostMessageA(from, WM_KEYDOWN, VK_TAB, 1);
+        PostMessageA(from, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001u));
+        EXPECT_TRUE(waitUntil([&] { return focusOf(pageThread) == order[i]; }, 2000)) << i;
+    }
+    client.togglePropertyPage(0);
+    EXPECT_TRUE(waitForNoFrame());
+}
+
 TEST_F(PropertyPage, DestroyWithThePageOpenClosesItAndEndsThePageThread) {
     test::deletePresetKey();
     client.togglePropertyPage(0);
