@@ -20,6 +20,7 @@
 #include "tools/render/progress_bar.h"
 #include "tools/render/render_loop.h"
 #include "tools/render/render_options.h"
+#include "tools/render/render_steps.h"
 #include "tools/render/sound_files.h"
 #include "tools/render/stop_signals.h"
 
@@ -68,6 +69,7 @@ struct RenderPlan {
     int sampleRate;
     OutputPlace output;
     int outputFormat;
+    const SoundTags* tags;   // the input's, or nullptr
 };
 
 int renderPlan(EffectInterface& effect, const RenderPlan& plan, const RenderOptions& options) {
@@ -75,17 +77,16 @@ int renderPlan(EffectInterface& effect, const RenderPlan& plan, const RenderOpti
     // With the audio on standard output, everything else goes to stderr.
     std::FILE* const report = plan.output.path == kStandardStream ? stderr : stdout;
 
-    SF_INFO outputInfo{};
-    outputInfo.samplerate = plan.sampleRate;
-    outputInfo.channels = 2;
-    outputInfo.format = plan.outputFormat;
     RenderOutput output;
     std::string error;
-    if (!output.open(plan.output, outputInfo, error)) return fail(kExitFailure, error);
-    const int integerBits = integerSampleBits(plan.outputFormat);
-    // Companded and lossy types: libsndfile converts the floats, which are clipped first.
-    const bool clipsFloats = integerBits == 0 && !holdsFloatSamples(plan.outputFormat);
-    if (clipsFloats) sf_command(output.handle(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    std::string tagNote;
+    if (!openRenderOutput(output, plan.output, plan.outputFormat, plan.sampleRate, plan.tags,
+                          tagNote, error))
+        return fail(kExitFailure, error);
+    const OutputSamples samples = outputSamplesOf(plan.outputFormat);
+    const int integerBits = samples.integerBits;
+    if (!tagNote.empty() && !options.quiet)
+        std::fprintf(stderr, "%s: note: %s\n", kToolName, tagNote.c_str());
     if (options.dither && integerBits == 0 && !options.quiet)
         std::fprintf(stderr, "%s: note: --dither applies to integer samples only; %s has none\n",
                      kToolName, describeFormat(plan.outputFormat).c_str());
@@ -105,32 +106,13 @@ int renderPlan(EffectInterface& effect, const RenderPlan& plan, const RenderOpti
     const bool longRender = !lengthKnown || seconds >= kLongRenderSeconds;
     ProgressBar progress(stderr, plan.totalFrames, plan.sampleRate,
                          longRender && !options.quiet && ::isatty(STDERR_FILENO) == 1);
-    RenderSettings settings;
-    settings.blockFrames = options.block;
-    settings.integerBits = integerBits;
-    settings.dither = options.dither;
-    settings.ditherSeed = options.ditherSeed;
-    settings.clipAtFullScale = clipsFloats;
-    settings.progress = &progress;
+    const RenderSettings settings = renderSettingsFor(options, samples, &progress);
     RenderOutputSink sink(output);
     const RenderOutcome outcome = renderThroughEffect(effect, *plan.source, sink, settings);
 
-    const bool stream = plan.output.kind == OutputPlace::Kind::Stream;
-    const std::string lost = stream ? "the output is incomplete" : "no output written";
-    switch (outcome.status) {
-        case RenderOutcome::Status::Finished:
-            break;
-        case RenderOutcome::Status::ReadFailed:
-            return fail(kExitFailure, "cannot read " + plan.sourceName + " after " +
-                                          std::to_string(outcome.frames) + " frames; " + lost);
-        case RenderOutcome::Status::WriteFailed:
-            return fail(kExitFailure, "cannot write " + plan.output.shownName + ": " +
-                                          sf_strerror(output.handle()) + "; " + lost);
-        case RenderOutcome::Status::Stopped:
-            return fail(kExitFailure, "interrupted; " + lost);
-        case RenderOutcome::Status::ThreadsUnavailable:
-            return fail(kExitFailure, "cannot start the reading and writing threads; " + lost);
-    }
+    error = outcomeError(outcome, plan.sourceName, plan.output.shownName, output.handle(),
+                         plan.output.kind == OutputPlace::Kind::Stream);
+    if (!error.empty()) return fail(kExitFailure, error);
     if (!output.commit(error)) return fail(kExitFailure, error);
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -204,6 +186,7 @@ int renderFile(EffectInterface& effect, const RenderOptions& options) {
     if (!format.note.empty() && !options.quiet)
         std::fprintf(stderr, "%s: note: %s\n", kToolName, format.note.c_str());
 
+    const SoundTags tags = readTags(input.handle());
     SoundFileSource source(input.handle(), info.channels,
                            [&input] { return input.streamFailed(); });
     // A stream's header may hold a placeholder length: only a file's length counts.
@@ -219,7 +202,7 @@ int renderFile(EffectInterface& effect, const RenderOptions& options) {
                       RenderPlan{&source, inputName,
                                  (standardInput ? "standard input" : options.input) + description,
                                  lengthKnown ? info.frames : 0, input.promisedFrames(),
-                                 info.samplerate, place, format.format},
+                                 info.samplerate, place, format.format, &tags},
                       options);
 }
 
@@ -240,7 +223,7 @@ int renderDemo(EffectInterface& effect, const RenderOptions& options) {
     const int64_t frames = static_cast<int64_t>(dry.size()) / kDemoChannels;
     return renderPlan(effect,
                       RenderPlan{&source, "the demo", description, frames, 0, kDemoSampleRate,
-                                 place, format},
+                                 place, format, nullptr},
                       options);
 }
 

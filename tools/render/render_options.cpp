@@ -327,8 +327,10 @@ std::string renderUsage(EffectInterface& effect, const EffectControls& controls)
     return text;
 }
 
+std::string toolNameAndVersion() { return std::string(kToolName) + " " + CORVANE_VERSION; }
+
 std::string renderVersion() {
-    return std::string(kToolName) + " " + CORVANE_VERSION + " (" + sf_version_string() + ")\n";
+    return toolNameAndVersion() + " (" + sf_version_string() + ")\n";
 }
 
 void applyRenderOptions(const RenderOptions& options, EffectInterface& effect,

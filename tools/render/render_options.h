@@ -81,6 +81,10 @@ std::string parseRenderOptions(int argc, const char* const* argv, EffectInterfac
 // The --version text.
 std::string renderVersion();
 
+// The tool's name and version as --version prints them ("corvane_render 1.0.0"): what the
+// software tag of every output says.
+std::string toolNameAndVersion();
+
 // The --help text.
 std::string renderUsage(EffectInterface& effect, const EffectControls& controls);
 

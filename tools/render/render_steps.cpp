@@ -1,0 +1,67 @@
+#include "tools/render/render_steps.h"
+
+#include "tools/render/sound_files.h"
+
+namespace corvane::render {
+
+OutputSamples outputSamplesOf(int format) {
+    OutputSamples samples;
+    samples.integerBits = integerSampleBits(format);
+    samples.clipsFloats = samples.integerBits == 0 && !holdsFloatSamples(format);
+    return samples;
+}
+
+bool openRenderOutput(RenderOutput& output, const OutputPlace& place, int format,
+                      int sampleRate, const SoundTags* tags, std::string& tagNote,
+                      std::string& error) {
+    SF_INFO info{};
+    info.samplerate = sampleRate;
+    info.channels = 2;
+    info.format = format;
+    if (!output.open(place, info, error)) return false;
+    if (outputSamplesOf(format).clipsFloats)
+        sf_command(output.handle(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (tags != nullptr) {
+        // A WAV to a pipe is the tool's own header before headerless samples: no text.
+        const bool headerOnly = place.kind == OutputPlace::Kind::Stream &&
+                                (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
+        const int written = headerOnly ? SF_FORMAT_RAW | (format & SF_FORMAT_SUBMASK) : format;
+        tagNote = writeTags(output.handle(), written, *tags, toolNameAndVersion(),
+                            headerOnly ? "a WAV written to a stream" : containerShortName(format))
+                      .note;
+    }
+    return true;
+}
+
+RenderSettings renderSettingsFor(const RenderOptions& options, const OutputSamples& samples,
+                                 ProgressReport* progress) {
+    RenderSettings settings;
+    settings.blockFrames = options.block;
+    settings.integerBits = samples.integerBits;
+    settings.dither = options.dither;
+    settings.ditherSeed = options.ditherSeed;
+    settings.clipAtFullScale = samples.clipsFloats;
+    settings.progress = progress;
+    return settings;
+}
+
+std::string outcomeError(const RenderOutcome& outcome, const std::string& sourceName,
+                         const std::string& outputName, SNDFILE* output, bool streamed) {
+    const std::string lost = streamed ? "the output is incomplete" : "no output written";
+    switch (outcome.status) {
+        case RenderOutcome::Status::Finished:
+            return {};
+        case RenderOutcome::Status::ReadFailed:
+            return "cannot read " + sourceName + " after " + std::to_string(outcome.frames) +
+                   " frames; " + lost;
+        case RenderOutcome::Status::WriteFailed:
+            return "cannot write " + outputName + ": " + sf_strerror(output) + "; " + lost;
+        case RenderOutcome::Status::Stopped:
+            return "interrupted; " + lost;
+        case RenderOutcome::Status::ThreadsUnavailable:
+            return "cannot start the reading and writing threads; " + lost;
+    }
+    return {};
+}
+
+}  // namespace corvane::render
