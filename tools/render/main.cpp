@@ -156,7 +156,9 @@ int renderFile(EffectInterface& effect, const RenderOptions& options) {
     const SF_INFO& info = input.info();
     const bool standardInput = options.input == kStandardStream;
     const std::string inputName = standardInput ? "standard input" : "'" + options.input + "'";
-    error = prepareEffect(effect, info.samplerate, info.channels, options.block);
+    InputChain chain;
+    error = chain.setUp(input, options);
+    if (error.empty()) error = prepareEffect(effect, info.samplerate, chain.channels(), options.block);
     if (!error.empty()) return fail(kExitFailure, "cannot render " + inputName + ": " + error);
 
     if (options.output.empty() && (!input.isRegularFile() || namesSystemFile(options.input)))
@@ -187,8 +189,6 @@ int renderFile(EffectInterface& effect, const RenderOptions& options) {
         std::fprintf(stderr, "%s: note: %s\n", kToolName, format.note.c_str());
 
     const SoundTags tags = readTags(input.handle());
-    SoundFileSource source(input.handle(), info.channels,
-                           [&input] { return input.streamFailed(); });
     // A stream's header may hold a placeholder length: only a file's length counts.
     const bool lengthKnown =
         input.isRegularFile() && info.frames > 0 && info.frames != SF_COUNT_MAX;
@@ -198,9 +198,10 @@ int renderFile(EffectInterface& effect, const RenderOptions& options) {
     std::snprintf(description, sizeof description, " (%s, %d Hz %s, %s)", length.c_str(),
                   info.samplerate, channelsText(info.channels).c_str(),
                   describeFormat(info.format).c_str());
+    const std::string fold = chain.foldDescription().empty() ? "" : "; " + chain.foldDescription();
     return renderPlan(effect,
-                      RenderPlan{&source, inputName,
-                                 (standardInput ? "standard input" : options.input) + description,
+                      RenderPlan{&chain.source(), inputName,
+                                 (standardInput ? "standard input" : options.input) + description + fold,
                                  lengthKnown ? info.frames : 0, input.promisedFrames(),
                                  info.samplerate, place, format.format, &tags},
                       options);

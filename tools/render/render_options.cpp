@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <sndfile.h>
 
@@ -119,6 +121,42 @@ std::string checkRawLayout(const RenderOptions& options) {
     return {};
 }
 
+std::string checkLfeGain(std::string_view text, float& gain) {
+    double parsed = 0.0;
+    if (!parseDouble(text, parsed) || parsed < 0.0 || parsed > kMaxLfeGain)
+        return "--lfe needs a factor from 0 to " + formatNumber(kMaxLfeGain) + ", not '" +
+               std::string(text) + "'";
+    gain = static_cast<float>(parsed);
+    return {};
+}
+
+// The file names: INPUT and OUTPUT, or with --output-dir every INPUT. The options of many
+// files mean nothing for one.
+std::string assignNames(std::vector<std::string>& names, RenderOptions& options) {
+    if (options.outputDir.empty()) {
+        const std::pair<const char*, bool> manyFileOptions[] = {
+            {"--recursive", options.recursive},
+            {"--overwrite", options.overwrite},
+            {"--jobs", options.jobs != 0}};
+        for (const auto& [flag, given] : manyFileOptions)
+            if (given)
+                return std::string(flag) + " is for many files: give --output-dir DIR (one " +
+                       "OUTPUT is always replaced)";
+        if (names.size() > 2)
+            return "too many file names ('" + names[2] +
+                   "'); give at most INPUT and OUTPUT, or --output-dir DIR for many inputs";
+        if (!names.empty()) options.input = names[0];
+        if (names.size() > 1) options.output = names[1];
+        return {};
+    }
+    if (names.empty()) return "--output-dir needs at least one INPUT (a file, or a folder with --recursive)";
+    for (const std::string& name : names)
+        if (name == kStandardStream)
+            return "standard input ('-') renders alone: give OUTPUT instead of --output-dir";
+    options.inputs = std::move(names);
+    return {};
+}
+
 const FloatControl* findFloatControl(std::string_view flag) {
     for (const FloatControl& control : kFloatControls)
         if (flag == control.flag) return &control;
@@ -130,10 +168,11 @@ enum class OptionKind { Unknown, Switch, Valued };
 OptionKind kindOf(std::string_view flag) {
     if (findFloatControl(flag) != nullptr) return OptionKind::Valued;
     for (const char* valued : {"--block", "--type", "--rate", "--channels", "--bits",
-                               "--dither-seed"})
+                               "--dither-seed", "--output-dir", "--jobs", "--downmix", "--lfe"})
         if (flag == valued) return OptionKind::Valued;
     for (const char* name : {"--bypass", "--width-enable", "--float", "--dither", "--quiet",
-                             "-q", "--help", "-h", "--version"})
+                             "-q", "--help", "-h", "--version", "--recursive", "-r",
+                             "--overwrite"})
         if (flag == name) return OptionKind::Switch;
     return OptionKind::Unknown;
 }
@@ -154,7 +193,7 @@ std::string parseRenderOptions(int argc, const char* const* argv, EffectInterfac
         options.*control.value = effect.getParameterValue(controls.*control.index);
     options.widthEnable = effect.getParameterIntValue(controls.widthEnable) != 0;
 
-    int files = 0;
+    std::vector<std::string> names;
     bool optionsEnded = false;
     std::string pendingType;  // a --type waiting for its file name
     for (int i = 0; i < argc; ++i) {
@@ -162,18 +201,10 @@ std::string parseRenderOptions(int argc, const char* const* argv, EffectInterfac
         const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
         if (!isOption) {
             if (argument.empty()) return "an empty file name";
-            if (files == 0) {
-                options.input = argument;
-                options.inputType = pendingType;
-            } else if (files == 1) {
-                options.output = argument;
-                if (!pendingType.empty()) options.outputType = pendingType;
-            } else {
-                return "too many file names ('" + std::string(argument) +
-                       "'); give at most INPUT and OUTPUT";
-            }
+            if (names.empty()) options.inputType = pendingType;
+            else if (!pendingType.empty()) options.outputType = pendingType;
+            names.emplace_back(argument);
             pendingType.clear();
-            ++files;
             continue;
         }
         if (argument == "--") {
@@ -223,6 +254,20 @@ std::string parseRenderOptions(int argc, const char* const* argv, EffectInterfac
             error = checkWhole(flag, value, 0, UINT32_MAX, "", seed);
             options.ditherSeed = static_cast<uint32_t>(seed);
             options.dither = true;
+        } else if (flag == "--output-dir") {
+            if (value.empty()) error = "--output-dir needs a folder name";
+            options.outputDir = value;
+        } else if (flag == "--jobs") {
+            error = checkWhole(flag, value, 1, kMaxJobs, "", options.jobs);
+        } else if (flag == "--downmix") {
+            if (!parseDownmixMode(lowercase(value), options.downmix))
+                error = "--downmix needs bs775 or off, not '" + std::string(value) + "'";
+        } else if (flag == "--lfe") {
+            error = checkLfeGain(value, options.lfeGain);
+        } else if (flag == "--recursive" || flag == "-r") {
+            options.recursive = true;
+        } else if (flag == "--overwrite") {
+            options.overwrite = true;
         } else if (flag == "--dither") {
             options.dither = true;
         } else if (flag == "--bypass") {
@@ -242,9 +287,11 @@ std::string parseRenderOptions(int argc, const char* const* argv, EffectInterfac
     }
     // A --type after the last name belongs to OUTPUT, given or not.
     if (!pendingType.empty()) {
-        if (files == 0) return "--type '" + pendingType + "' names no file: give INPUT after it";
+        if (names.empty()) return "--type '" + pendingType + "' names no file: give INPUT after it";
         options.outputType = pendingType;
     }
+    const std::string error = assignNames(names, options);
+    if (!error.empty()) return error;
     return checkRawLayout(options);
 }
 

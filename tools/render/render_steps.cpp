@@ -4,6 +4,23 @@
 
 namespace corvane::render {
 
+std::string InputChain::setUp(SoundFile& input, const RenderOptions& options) {
+    const SF_INFO& info = input.info();
+    file_ = std::make_unique<SoundFileSource>(input.handle(), info.channels,
+                                              [&input] { return input.streamFailed(); });
+    downmix_.reset();
+    foldDescription_.clear();
+    std::string error = downmixRefusal(info.channels, options.downmix);
+    if (!error.empty() || info.channels <= 2) return error;
+    DownmixMatrix matrix = bs775Matrix(channelPositions(input.handle(), info.format,
+                                                        info.channels),
+                                       options.lfeGain);
+    if (!matrix.error.empty()) return matrix.error;
+    foldDescription_ = matrix.layout + " folded to stereo by the " + downmixChoice(options.lfeGain);
+    downmix_ = std::make_unique<DownmixSource>(*file_, std::move(matrix));
+    return {};
+}
+
 OutputSamples outputSamplesOf(int format) {
     OutputSamples samples;
     samples.integerBits = integerSampleBits(format);

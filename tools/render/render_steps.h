@@ -5,14 +5,36 @@
 
 #include <sndfile.h>
 
+#include <memory>
 #include <string>
 
+#include "tools/render/downmix.h"
+#include "tools/render/frame_streams.h"
 #include "tools/render/output_file.h"
 #include "tools/render/render_loop.h"
 #include "tools/render/render_options.h"
 #include "tools/render/sound_tags.h"
 
 namespace corvane::render {
+
+class SoundFile;
+
+// The open input as the effect takes it: mono and stereo as they are, surround folded to
+// stereo (see downmix.h).
+class InputChain {
+public:
+    // Empty on success, else why the input cannot be rendered.
+    std::string setUp(SoundFile& input, const RenderOptions& options);
+    FrameSource& source() { return downmix_ ? static_cast<FrameSource&>(*downmix_) : *file_; }
+    int channels() { return source().channels(); }
+    // "5.1 folded to stereo by the ITU-R BS.775 downmix, LFE left out"; empty without a fold.
+    const std::string& foldDescription() const { return foldDescription_; }
+
+private:
+    std::unique_ptr<SoundFileSource> file_;
+    std::unique_ptr<DownmixSource> downmix_;
+    std::string foldDescription_;
+};
 
 // What the render loop needs to know about the output's samples.
 struct OutputSamples {
