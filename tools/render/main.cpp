@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 
 #include "effects/headphones_effect.h"
 #include "framework/owned.h"
+#include "tools/render/batch_plan.h"
+#include "tools/render/batch_run.h"
 #include "tools/render/demo_material.h"
 #include "tools/render/frame_streams.h"
 #include "tools/render/output_file.h"
@@ -51,12 +54,6 @@ bool namesSystemFile(const std::string& path) {
     for (const std::string& spelling : {path, absolutePath(path)})
         if (spelling.rfind("/dev/", 0) == 0 || spelling.rfind("/proc/", 0) == 0) return true;
     return false;
-}
-
-std::string secondsText(int64_t frames, int sampleRate) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(frames) / sampleRate);
-    return text;
 }
 
 // What one render reads and where it goes.
@@ -117,22 +114,12 @@ int renderPlan(EffectInterface& effect, const RenderPlan& plan, const RenderOpti
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    if (plan.promisedFrames > outcome.frames)
-        std::fprintf(stderr,
-                     "%s: warning: %s ends after %lld frames (%s) but its header promises %lld "
-                     "frames (%s); rendered what is there\n",
-                     kToolName, plan.sourceName.c_str(), static_cast<long long>(outcome.frames),
-                     secondsText(outcome.frames, plan.sampleRate).c_str(),
-                     static_cast<long long>(plan.promisedFrames),
-                     secondsText(plan.promisedFrames, plan.sampleRate).c_str());
     const double rendered = static_cast<double>(outcome.frames) / plan.sampleRate;
-    if (outcome.clippedSamples > 0)
-        std::fprintf(stderr,
-                     "%s: warning: %lld samples clipped at full scale (%.3f%% of the output); "
-                     "lower --gain or use --float to keep them\n",
-                     kToolName, static_cast<long long>(outcome.clippedSamples),
-                     100.0 * static_cast<double>(outcome.clippedSamples) /
-                         static_cast<double>(2 * outcome.frames));
+    for (const std::string& warning :
+         {truncationWarning(plan.sourceName, outcome.frames, plan.promisedFrames,
+                            plan.sampleRate),
+          clippingWarning(outcome)})
+        if (!warning.empty()) std::fprintf(stderr, "%s: warning: %s\n", kToolName, warning.c_str());
     if (options.quiet) return kExitOk;
 
     const std::string written = plan.output.path == kStandardStream
@@ -228,6 +215,63 @@ int renderDemo(EffectInterface& effect, const RenderOptions& options) {
                       options);
 }
 
+// The names of the first few of `names`, for a note about many files.
+std::string someNames(const std::vector<std::string>& names) {
+    constexpr size_t kShown = 5;
+    std::string text;
+    for (size_t i = 0; i < std::min(names.size(), kShown); ++i)
+        text += (i == 0 ? "'" : ", '") + names[i] + "'";
+    if (names.size() > kShown) text += " and " + std::to_string(names.size() - kShown) + " more";
+    return text;
+}
+
+std::string filesText(int64_t count) {
+    return std::to_string(count) + (count == 1 ? " file" : " files");
+}
+
+// Many INPUTs rendered into --output-dir.
+int renderLibrary(const RenderOptions& options) {
+    const BatchPlan plan = planBatch(options);
+    if (!plan.usageError.empty()) return fail(kExitUsage, plan.usageError);
+    if (!plan.error.empty()) return fail(kExitFailure, plan.error);
+    for (const std::string& failure : plan.failures) fail(kExitFailure, failure);
+    if (!plan.existing.empty() && !options.quiet)
+        std::fprintf(stderr, "%s: note: left %s alone that exist already: %s (--overwrite "
+                             "renders them again)\n",
+                     kToolName, filesText(static_cast<int64_t>(plan.existing.size())).c_str(),
+                     someNames(plan.existing).c_str());
+
+    const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
+    const BatchSummary summary = runBatch(plan, options, stderr, showProgress);
+    const int64_t failed = summary.failed + static_cast<int64_t>(plan.failures.size());
+    if (summary.stopped)
+        return fail(kExitFailure, "interrupted after " + filesText(summary.rendered) +
+                                      "; their outputs are complete and nothing else was "
+                                      "written: run the same command again to go on");
+    if (!options.quiet) {
+        const double hours = summary.audioSeconds / 3600.0;
+        char audio[64];
+        if (hours >= 1.0) std::snprintf(audio, sizeof audio, "%.2f hours", hours);
+        else std::snprintf(audio, sizeof audio, "%.1f minutes", hours * 60.0);
+        std::printf("rendered %s (%s of audio) in %.1f s", filesText(summary.rendered).c_str(),
+                    audio, summary.elapsedSeconds);
+        if (summary.elapsedSeconds > 0.0 && summary.audioSeconds > 0.0)
+            std::printf(": %.0fx realtime", summary.audioSeconds / summary.elapsedSeconds);
+        std::printf("\n");
+        if (!plan.existing.empty())
+            std::printf("skipped %s whose output exists\n",
+                        filesText(static_cast<int64_t>(plan.existing.size())).c_str());
+        if (plan.notAudio > 0)
+            std::printf("skipped %s that %s not audio\n", filesText(plan.notAudio).c_str(),
+                        plan.notAudio == 1 ? "is" : "are");
+        if (summary.folded > 0)
+            std::printf("folded %s of surround to stereo: %s\n",
+                        filesText(summary.folded).c_str(), downmixChoice(options.lfeGain).c_str());
+        if (failed > 0) std::printf("failed %s\n", filesText(failed).c_str());
+    }
+    return failed > 0 ? kExitFailure : kExitOk;
+}
+
 int run(int argc, char** argv) {
     installStopSignals();
     Owned<HeadphonesEffect> effect{HeadphonesEffect::create()};
@@ -256,6 +300,7 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "%s: note: --width has no effect without --width-enable\n",
                      kToolName);
     applyRenderOptions(options, *effect, controls);
+    if (!options.outputDir.empty()) return renderLibrary(options);
     return options.input.empty() ? renderDemo(*effect, options) : renderFile(*effect, options);
 }
 

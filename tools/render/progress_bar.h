@@ -23,6 +23,11 @@ public:
     virtual void finish() = 0;
 };
 
+// The line of a run over many files: a bar of the audio done, the files done, the speed and
+// the time left.
+std::string batchProgressLine(int64_t filesDone, int64_t filesTotal, double secondsDone,
+                              double secondsTotal, double elapsedSeconds);
+
 class ProgressBar final : public ProgressReport {
 public:
     // Nothing is drawn when `enabled` is false.

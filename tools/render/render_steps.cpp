@@ -1,5 +1,7 @@
 #include "tools/render/render_steps.h"
 
+#include <cstdio>
+
 #include "tools/render/sound_files.h"
 
 namespace corvane::render {
@@ -79,6 +81,31 @@ std::string outcomeError(const RenderOutcome& outcome, const std::string& source
             return "cannot start the reading and writing threads; " + lost;
     }
     return {};
+}
+
+std::string secondsText(int64_t frames, int sampleRate) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(frames) / sampleRate);
+    return text;
+}
+
+std::string truncationWarning(const std::string& sourceName, int64_t frames,
+                              int64_t promisedFrames, int sampleRate) {
+    if (promisedFrames <= frames) return {};
+    return sourceName + " ends after " + std::to_string(frames) + " frames (" +
+           secondsText(frames, sampleRate) + ") but its header promises " +
+           std::to_string(promisedFrames) + " frames (" +
+           secondsText(promisedFrames, sampleRate) + "); rendered what is there";
+}
+
+std::string clippingWarning(const RenderOutcome& outcome) {
+    if (outcome.clippedSamples <= 0) return {};
+    char share[32];
+    std::snprintf(share, sizeof share, "%.3f%%",
+                  100.0 * static_cast<double>(outcome.clippedSamples) /
+                      static_cast<double>(2 * outcome.frames));
+    return std::to_string(outcome.clippedSamples) + " samples clipped at full scale (" + share +
+           " of the output); lower --gain or use --float to keep them";
 }
 
 }  // namespace corvane::render

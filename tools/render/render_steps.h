@@ -59,4 +59,13 @@ RenderSettings renderSettingsFor(const RenderOptions& options, const OutputSampl
 std::string outcomeError(const RenderOutcome& outcome, const std::string& sourceName,
                          const std::string& outputName, SNDFILE* output, bool streamed);
 
+// "1.5 s".
+std::string secondsText(int64_t frames, int sampleRate);
+
+// The warnings after a finished render, empty when there is nothing to warn of: an input
+// shorter than its header promises, samples clipped at full scale.
+std::string truncationWarning(const std::string& sourceName, int64_t frames,
+                              int64_t promisedFrames, int sampleRate);
+std::string clippingWarning(const RenderOutcome& outcome);
+
 }  // namespace corvane::render
