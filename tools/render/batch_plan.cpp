@@ -65,6 +65,17 @@ void walkTree(const fs::path& folder, const fs::path& outputDir, std::vector<Can
 
 BatchPlan planBatch(const RenderOptions& options) {
     BatchPlan plan;
+    auto isFolder = [](const std::string& path) {
+        struct stat status{};
+        return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    };
+    if (!options.recursive)
+        for (const std::string& input : options.inputs)
+            if (isFolder(input)) {
+                plan.usageError = "'" + input + "' is a folder: give --recursive to render "
+                                  "the audio files in it";
+                return plan;
+            }
     const fs::path outputDir = options.outputDir;
     std::error_code error;
     fs::create_directories(outputDir, error);
@@ -76,13 +87,7 @@ BatchPlan planBatch(const RenderOptions& options) {
 
     std::vector<Candidate> candidates;
     for (const std::string& input : options.inputs) {
-        struct stat status{};
-        if (::stat(input.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-            if (!options.recursive) {
-                plan.usageError = "'" + input + "' is a folder: give --recursive to render "
-                                  "the audio files in it";
-                return plan;
-            }
+        if (isFolder(input)) {
             walkTree(input, outputDir, candidates, plan.failures);
         } else {
             candidates.push_back({input, fs::path(input).filename().string(), true});
