@@ -19,6 +19,8 @@ namespace corvane::render {
 enum class DownmixMode { Bs775, Off };
 
 inline constexpr int kMaxDownmixChannels = 8;
+// The largest --lfe: the LFE at +12 dB, past the +10 dB of a cinema's LFE channel.
+inline constexpr float kMaxLfeGain = 4.0f;
 
 // --downmix's names: "bs775" (also "itu"), "off".
 bool parseDownmixMode(const std::string& name, DownmixMode& mode);

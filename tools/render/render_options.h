@@ -24,7 +24,6 @@ inline constexpr int32_t kMaxBlock = 65536;
 inline constexpr int32_t kDefaultBlock = 512;
 
 inline constexpr int32_t kMaxJobs = 1024;
-inline constexpr float kMaxLfeGain = 4.0f;
 
 inline constexpr const char* kToolName = "corvane_render";
 inline constexpr const char* kOutputSuffix = "-room";
