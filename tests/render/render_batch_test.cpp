@@ -161,6 +161,16 @@ TEST(RenderBatch, NamedInputsAndTheirClashes) {
     EXPECT_EQ(readSound(folder / "out/take.wav").format, kWavFloat);
 }
 
+// --help documents the options of many files and of surround sources.
+TEST(RenderBatch, HelpDocumentsTheOptionsOfManyFilesAndSurround) {
+    const ToolRun run = runTool({"--help"});
+    ASSERT_EQ(run.exitCode, 0);
+    for (const char* part :
+         {"INPUT... --output-dir DIR", "--output-dir DIR", "-r, --recursive", "--jobs N",
+          "--overwrite", "--downmix MODE", "--lfe GAIN", "ITU-R", "does not clip", "tags"})
+        EXPECT_TRUE(contains(run.out, part)) << part;
+}
+
 struct BatchUsageCase {
     const char* name;
     std::vector<std::string> arguments;  // "DIR" stands for a folder that exists

@@ -11,6 +11,7 @@
 #include <sndfile.h>
 
 #include "framework/effect_interface.h"
+#include "tools/render/batch_run.h"
 #include "tools/render/render_loop.h"
 #include "tools/render/sound_files.h"
 
@@ -303,11 +304,12 @@ std::string renderUsage(EffectInterface& effect, const EffectControls& controls)
     static_assert(kMinSampleRate == 4000 && kMaxSampleRate == 192000);
     std::string text =
         "Usage: corvane_render [options] [INPUT [OUTPUT]]\n"
+        "       corvane_render [options] INPUT... --output-dir DIR\n"
         "\n"
         "Renders an audio file through the Corvane headphones room reverb. Reads WAV,\n"
         "FLAC, AIFF, Ogg and the other formats of libsndfile; keeps the sample rate and\n"
         "writes the input's format (the container follows OUTPUT's extension or --type).\n"
-        "Mono input gives stereo output; 1 or 2 channels, 4000 to 192000 Hz. Integer\n"
+        "Mono input gives stereo output; 1 to 8 channels, 4000 to 192000 Hz. Integer\n"
         "samples are rounded to the nearest step and clipped at full scale, and the clipped\n"
         "samples are counted. A .opus OUTPUT gets Ogg Opus (at 8000, 12000, 16000, 24000\n"
         "or 48000 Hz).\n"
@@ -321,6 +323,24 @@ std::string renderUsage(EffectInterface& effect, const EffectControls& controls)
         "FIFOs and devices) are read and written in one pass: a stream OUTPUT needs a\n"
         "container written without seeking back (wav, flac, au, ogg, opus, mp3, raw; a WAV\n"
         "gets a header of unknown length), and a stream INPUT needs OUTPUT to be named.\n"
+        "\n"
+        "Sources of 3 to 8 channels are folded to stereo before the room by the ITU-R\n"
+        "BS.775 downmix: front left and right as they are, centre and surrounds at -3 dB,\n"
+        "the LFE left out unless --lfe gives it a gain. The speakers' positions come from\n"
+        "the file (a WAV's channel mask, an AIFF or CAF layout), else from the usual\n"
+        "order (Ogg: L C R Ls Rs LFE; FLAC, WAV and the rest: L R C LFE Ls Rs). The fold\n"
+        "is scaled so that full scale on every channel at once does not clip.\n"
+        "\n"
+        "The tags (title, artist, album, comment, date, genre, track number, copyright,\n"
+        "license) go to OUTPUT where its container has a place for them, and a note names\n"
+        "the others; the software tag then names this tool and its version.\n"
+        "\n"
+        "With --output-dir every INPUT is rendered into DIR under its own name (no\n"
+        "\"-room\"); with --recursive also the audio files in folder INPUTs, their trees\n"
+        "mirrored under DIR (hidden files and folders left out, files that are not audio\n"
+        "counted and skipped). An output that exists is left alone unless --overwrite, so\n"
+        "a stopped run goes on where it stopped. A file that fails is named with the\n"
+        "reason and the run goes on; one progress bar and a summary cover the run.\n"
         "\n"
         "Without INPUT it renders a built-in demo (clicks, plucked strings, speech-like\n"
         "noise) to corvane-demo.wav in the current folder.\n"
@@ -358,19 +378,32 @@ std::string renderUsage(EffectInterface& effect, const EffectControls& controls)
     line("--type TYPE", "the container of the file named next; after INPUT or at");
     line("", "the end of the line, of OUTPUT: wav, flac, aiff, au, caf,");
     line("", "w64, rf64, ogg, opus, mp3 or raw (and other spellings)");
-    line("", "before INPUT only raw: headerless signed little-endian PCM");
+    line("", "before INPUT only raw: headerless signed little-endian PCM;");
+    line("", "with --output-dir, after the first INPUT: of every output");
     line("--rate HZ", "raw input: the sample rate");
     line("--channels N", "raw input: the channel count");
     line("--bits N", "raw input: bits per sample, 8, 16, 24 or 32");
     line("--dither", "add triangular (TPDF) dither before rounding to integers");
     line("--dither-seed N", "the dither's seed (default " + std::to_string(kDefaultDitherSeed) +
                                 "); implies --dither");
+    line("--output-dir DIR", "render every INPUT into the folder DIR (made if missing)");
+    line("-r, --recursive", "with --output-dir: the audio files in folder INPUTs too");
+    line("--jobs N", "with --output-dir: files rendered at once, 1 to " +
+                         std::to_string(kMaxJobs));
+    line("", "(default: one per CPU the tool may use, here " + std::to_string(usableCpus()) +
+                 ")");
+    line("--overwrite", "with --output-dir: render again outputs that exist");
+    line("--downmix MODE", "sources of 3 to 8 channels: bs775 (or itu) folds them to");
+    line("", "stereo (default), off refuses them");
+    line("--lfe GAIN", "the LFE's factor in the fold, 0 to " + formatNumber(kMaxLfeGain) +
+                           " (default 0: left out)");
     line("-q, --quiet", "no progress bar and no summary; errors and warnings only");
     line("-h, --help", "show this help and exit");
     line("--version", "show the version and exit");
     text += "\n"
-            "Exit status: 0 success, 1 the render failed, 2 wrong command line; stopped by\n"
-            "a signal (Ctrl-C), the tool removes what it wrote and ends by that signal.\n";
+            "Exit status: 0 success (with --output-dir: every file rendered or skipped by\n"
+            "rule), 1 a render failed, 2 wrong command line; stopped by a signal (Ctrl-C),\n"
+            "the tool removes what it had not finished and ends by that signal.\n";
     return text;
 }
 
