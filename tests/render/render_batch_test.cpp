@@ -171,6 +171,22 @@ TEST(RenderBatch, HelpDocumentsTheOptionsOfManyFilesAndSurround) {
         EXPECT_TRUE(contains(run.out, part)) << part;
 }
 
+// A file that cannot be written whole (the disk full, here a limit on the size of a file)
+// fails with its name and the reason, leaves nothing behind, and the run goes on.
+TEST(RenderBatch, AFileThatCannotBeWrittenFailsAloneAndTheRunGoesOn) {
+    ScratchFolder folder;
+    fs::create_directories(folder.path() / "in");
+    writeSound(folder / "in/big.wav", makeSound(kWavFloat, 44100, 2, 2.0, 7));
+    writeSound(folder / "in/small.wav", makeSound(kWav16, 44100, 2, 0.2, 8));
+    const ToolRun run = runTool({"-r", folder / "in", "--output-dir", folder / "out"},
+                                {.fileSizeLimit = 200000});
+    EXPECT_EQ(run.exitCode, kExitFailure);
+    EXPECT_TRUE(contains(run.err, "cannot write '" + folder / "out/big.wav" + "'")) << run.err;
+    EXPECT_EQ(filesUnder(folder.path() / "out"), std::set<std::string>{"small.wav"});
+    EXPECT_TRUE(contains(run.out, "rendered 1 file")) << run.out;
+    EXPECT_TRUE(contains(run.out, "failed 1 file")) << run.out;
+}
+
 struct BatchUsageCase {
     const char* name;
     std::vector<std::string> arguments;  // "DIR" stands for a folder that exists

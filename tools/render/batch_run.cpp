@@ -33,10 +33,11 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 // first erases the bar, which is drawn again after it.
 class BatchConsole {
 public:
-    BatchConsole(std::FILE* stream, bool showProgress, int workers, int64_t files,
+    BatchConsole(std::FILE* stream, bool showProgress, bool quiet, int workers, int64_t files,
                  double seconds)
         : stream_(stream),
           showProgress_(showProgress),
+          quiet_(quiet),
           running_(static_cast<size_t>(workers), 0.0),
           files_(files),
           seconds_(seconds),
@@ -49,8 +50,12 @@ public:
         drawBar(true);
     }
 
-    // Notes that would be the same for many files are given once.
+    // Notes (none with --quiet); those that would be the same for many files are given once.
+    void note(const std::string& text) {
+        if (!quiet_) say("note: ", text);
+    }
     void noteOnce(const std::string& text) {
+        if (quiet_) return;
         {
             const std::lock_guard lock(guard_);
             if (!notesGiven_.insert(text).second) return;
@@ -104,6 +109,7 @@ private:
     std::mutex guard_;
     std::FILE* stream_;
     const bool showProgress_;
+    const bool quiet_;
     std::vector<double> running_;  // seconds rendered of each worker's current file
     const int64_t files_;
     const double seconds_;
@@ -201,8 +207,8 @@ ItemOutcome renderItem(const BatchItem& item, const RenderOptions& options, int 
         console.noteOnce("--dither applies to integer samples only; " +
                          describeFormat(format.format) + " has none");
     if (place.otherNames > 0)
-        console.say("note: ", place.shownName + " has other names (hard links); they keep "
-                                                "the old content");
+        console.note(place.shownName + " has other names (hard links); they keep the old "
+                                       "content");
 
     FileProgress progress(console, worker, info.samplerate);
     const RenderSettings settings = renderSettingsFor(options, samples, &progress);
@@ -244,7 +250,8 @@ BatchSummary runBatch(const BatchPlan& plan, const RenderOptions& options, std::
     const int workers = static_cast<int>(
         std::clamp<int64_t>(options.jobs > 0 ? options.jobs : usableCpus(), 1,
                             std::max<int64_t>(count, 1)));
-    BatchConsole console(messages, showProgress, workers, count, plannedSeconds(plan));
+    BatchConsole console(messages, showProgress, options.quiet, workers, count,
+                         plannedSeconds(plan));
 
     std::atomic<int64_t> next{0};
     std::mutex totalsGuard;
