@@ -36,12 +36,15 @@ done
 
 step "the library at --jobs 1, 4 and $cpus against a shell loop of single-file runs"
 fresh="rm -rf '$work/out'; mkdir -p '$work/out'"
-loop="for f in '$work'/library/*.flac; do '$render' -q \"\$f\" '$work'/out/\"\${f##*/}\" || exit 1; done"
+# The way a library was rendered before --output-dir: one run of the tool per file.
+cat > "$work/loop.sh" <<LOOP
+for f in '$work'/library/*.flac; do '$render' -q "\$f" '$work/out/'"\${f##*/}" || exit 1; done
+LOOP
 hyperfine --runs "$runs" --prepare "$fresh" --export-csv "$work/library.csv" \
   -n "jobs 1" "'$render' -q --jobs 1 '$work/library'/*.flac --output-dir '$work/out'" \
   -n "jobs 4" "'$render' -q --jobs 4 '$work/library'/*.flac --output-dir '$work/out'" \
   -n "jobs $cpus" "'$render' -q --jobs $cpus '$work/library'/*.flac --output-dir '$work/out'" \
-  -n "shell loop" "bash -c \"$loop\""
+  -n "shell loop" "bash '$work/loop.sh'"
 # library.csv: command,mean,stddev,median,user,system,min,max (seconds)
 awk -F, -v cpus="$cpus" 'NR > 1 { mean[$1] = $2 }
   END {

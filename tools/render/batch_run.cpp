@@ -182,20 +182,13 @@ ItemOutcome renderItem(const BatchItem& item, const RenderOptions& options, int 
     if (error.empty()) error = prepareEffect(*effect, info.samplerate, chain.channels(), options.block);
     if (!error.empty()) return failed(console, "cannot render " + shown + ": " + error);
 
-    OutputRequest request;
-    request.inputFormat = info.format;
-    request.outputPath = item.output;
-    request.outputType = options.outputType;
-    request.floatOutput = options.floatOutput;
-    request.sampleRate = info.samplerate;
-    const OutputFormat format = chooseOutputFormat(request);
-    if (!format.error.empty()) return failed(console, "cannot render " + shown + ": " + format.error);
-    if (!format.note.empty()) console.noteOnce(format.note);
-
     error = makeFolderFor(item.output);
     if (!error.empty()) return failed(console, error);
     const OutputPlace place = findOutputPlace(item.output);
     if (!place.error.empty()) return failed(console, place.error);
+    const OutputFormat format = chooseOutputFormatFor(options, info, place, item.output);
+    if (!format.error.empty()) return failed(console, "cannot render " + shown + ": " + format.error);
+    if (!format.note.empty()) console.noteOnce(format.note);
     const SoundTags tags = readTags(input.handle());
     RenderOutput output;
     std::string tagNote;

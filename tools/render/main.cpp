@@ -163,14 +163,7 @@ int renderFile(EffectInterface& effect, const RenderOptions& options) {
                                     "' is the input file; the tool never writes over its input");
     const OutputPlace place = findOutputPlace(outputPath);
     if (!place.error.empty()) return fail(kExitFailure, place.error);
-    OutputRequest request;
-    request.inputFormat = info.format;
-    request.outputPath = outputPath;
-    request.outputType = options.outputType;
-    request.floatOutput = options.floatOutput;
-    request.sampleRate = info.samplerate;
-    request.streamed = place.kind == OutputPlace::Kind::Stream;
-    const OutputFormat format = chooseOutputFormat(request);
+    const OutputFormat format = chooseOutputFormatFor(options, info, place, outputPath);
     if (!format.error.empty()) return fail(kExitUsage, format.error);
     if (!format.note.empty() && !options.quiet)
         std::fprintf(stderr, "%s: note: %s\n", kToolName, format.note.c_str());

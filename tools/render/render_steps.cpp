@@ -23,6 +23,18 @@ std::string InputChain::setUp(SoundFile& input, const RenderOptions& options) {
     return {};
 }
 
+OutputFormat chooseOutputFormatFor(const RenderOptions& options, const SF_INFO& info,
+                                   const OutputPlace& place, const std::string& outputPath) {
+    OutputRequest request;
+    request.inputFormat = info.format;
+    request.outputPath = outputPath;
+    request.outputType = options.outputType;
+    request.floatOutput = options.floatOutput;
+    request.sampleRate = info.samplerate;
+    request.streamed = place.kind == OutputPlace::Kind::Stream;
+    return chooseOutputFormat(request);
+}
+
 OutputSamples outputSamplesOf(int format) {
     OutputSamples samples;
     samples.integerBits = integerSampleBits(format);

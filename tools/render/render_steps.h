@@ -13,11 +13,10 @@
 #include "tools/render/output_file.h"
 #include "tools/render/render_loop.h"
 #include "tools/render/render_options.h"
+#include "tools/render/sound_files.h"
 #include "tools/render/sound_tags.h"
 
 namespace corvane::render {
-
-class SoundFile;
 
 // The open input as the effect takes it: mono and stereo as they are, surround folded to
 // stereo (see downmix.h).
@@ -35,6 +34,11 @@ private:
     std::unique_ptr<DownmixSource> downmix_;
     std::string foldDescription_;
 };
+
+// The output's format (see chooseOutputFormat) for an input of `info` going to `place`,
+// named `outputPath`, as the options ask.
+OutputFormat chooseOutputFormatFor(const RenderOptions& options, const SF_INFO& info,
+                                   const OutputPlace& place, const std::string& outputPath);
 
 // What the render loop needs to know about the output's samples.
 struct OutputSamples {
