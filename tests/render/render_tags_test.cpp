@@ -51,10 +51,10 @@ Tags readTags(const std::string& path) {
     return tags;
 }
 
-// What the tool's software field starts with: its name and version, as --version prints them.
-std::string toolNameAndVersion() {
+// What the tool's software field says: its name and version, as --version prints them.
+std::string versionLine() {
     const std::string version = runTool({"--version"}).out;
-    return version.substr(0, version.find(" ("));
+    return version.substr(0, version.find('\n'));
 }
 
 constexpr int kFlac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
@@ -93,7 +93,7 @@ TEST_P(RenderKeepsTags, WhereTheContainerHasAPlaceForThem) {
     const auto software = found.find(SF_STR_SOFTWARE);
     if (c.note == nullptr || !c.kept.empty()) {
         ASSERT_NE(software, found.end());
-        EXPECT_EQ(software->second.rfind(toolNameAndVersion(), 0), 0u) << software->second;
+        EXPECT_EQ(software->second, versionLine());
         found.erase(software);
     }
     EXPECT_EQ(found, expected);
@@ -141,7 +141,7 @@ TEST(RenderTags, NoneAreInventedForAnUntaggedInput) {
 }
 
 // Through pipes the fields go as far as the container allows: a FLAC stream keeps all of
-// them; a WAV to a pipe (a bare header before the samples) keeps none and says so.
+// them, a WAV to a pipe those of its INFO chunk, which the tool writes into its header.
 TEST(RenderTags, StreamsKeepThemWhereTheContainerAllows) {
     ScratchFolder folder;
     writeTaggedSound(folder / "in.flac", kFlac, kLibraryTags);
@@ -149,19 +149,20 @@ TEST(RenderTags, StreamsKeepThemWhereTheContainerAllows) {
     const ToolRun flac = runShell("cat in.flac | \"$CORVANE_RENDER\" - - --type flac > out.flac",
                                   settings);
     ASSERT_EQ(flac.exitCode, 0) << flac.err;
-    Tags kept = readTags(folder / "out.flac");
-    EXPECT_EQ(kept[SF_STR_SOFTWARE].rfind(toolNameAndVersion(), 0), 0u);
-    kept.erase(SF_STR_SOFTWARE);
     Tags expected = kLibraryTags;
-    expected.erase(SF_STR_SOFTWARE);
-    EXPECT_EQ(kept, expected);
+    expected[SF_STR_SOFTWARE] = versionLine();
+    EXPECT_EQ(readTags(folder / "out.flac"), expected);
 
-    const ToolRun wav = runShell("\"$CORVANE_RENDER\" in.flac - --type wav > out.wav", settings);
+    const ToolRun wav = runShell("\"$CORVANE_RENDER\" in.flac - --type wav | cat > out.wav",
+                                 settings);
     ASSERT_EQ(wav.exitCode, 0) << wav.err;
-    EXPECT_TRUE(contains(wav.err, "are not kept: a WAV written to a stream has no place for "
-                                  "them"))
+    EXPECT_TRUE(contains(wav.err, "the tag license is not kept: WAV has no place for it"))
         << wav.err;
+    expected.erase(SF_STR_LICENSE);
+    EXPECT_EQ(readTags(folder / "out.wav"), expected);
     EXPECT_EQ(readSound(folder / "out.wav").frames(), 8820);
+    const ToolRun sox = runShell("sox out.wav -n stat", settings);
+    EXPECT_EQ(sox.exitCode, 0) << "another reader takes the header too: " << sox.err;
 }
 
 }  // namespace

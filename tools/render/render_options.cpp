@@ -407,11 +407,11 @@ std::string renderUsage(EffectInterface& effect, const EffectControls& controls)
     return text;
 }
 
-std::string toolNameAndVersion() { return std::string(kToolName) + " " + CORVANE_VERSION; }
-
-std::string renderVersion() {
-    return toolNameAndVersion() + " (" + sf_version_string() + ")\n";
+std::string versionLine() {
+    return std::string(kToolName) + " " + CORVANE_VERSION + " (" + sf_version_string() + ")";
 }
+
+std::string renderVersion() { return versionLine() + "\n"; }
 
 void applyRenderOptions(const RenderOptions& options, EffectInterface& effect,
                         const EffectControls& controls) {

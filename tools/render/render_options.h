@@ -93,12 +93,12 @@ struct RenderOptions {
 std::string parseRenderOptions(int argc, const char* const* argv, EffectInterface& effect,
                                const EffectControls& controls, RenderOptions& options);
 
-// The --version text.
+// The --version text: versionLine() and a line break.
 std::string renderVersion();
 
-// The tool's name and version as --version prints them ("corvane_render 1.0.0"): what the
-// software tag of every output says.
-std::string toolNameAndVersion();
+// "corvane_render 1.0 (libsndfile-1.2.0)": the tool's name and version, as --version prints
+// them and as the software tag of every tagged output says.
+std::string versionLine();
 
 // The --help text.
 std::string renderUsage(EffectInterface& effect, const EffectControls& controls);

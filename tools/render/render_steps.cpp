@@ -49,18 +49,20 @@ bool openRenderOutput(RenderOutput& output, const OutputPlace& place, int format
     info.samplerate = sampleRate;
     info.channels = 2;
     info.format = format;
-    if (!output.open(place, info, error)) return false;
+    // A WAV to a pipe is the tool's own header before headerless samples: the text goes into
+    // that header.
+    const bool ownWavHeader = place.kind == OutputPlace::Kind::Stream &&
+                              (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
+    std::vector<WavInfoField> wavInfo;
+    TagsWritten written;
+    if (tags != nullptr && ownWavHeader) wavInfo = wavInfoFields(*tags, versionLine(), written);
+    if (!output.open(place, info, error, wavInfo)) return false;
     if (outputSamplesOf(format).clipsFloats)
         sf_command(output.handle(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    if (tags != nullptr) {
-        // A WAV to a pipe is the tool's own header before headerless samples: no text.
-        const bool headerOnly = place.kind == OutputPlace::Kind::Stream &&
-                                (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
-        const int written = headerOnly ? SF_FORMAT_RAW | (format & SF_FORMAT_SUBMASK) : format;
-        tagNote = writeTags(output.handle(), written, *tags, toolNameAndVersion(),
-                            headerOnly ? "a WAV written to a stream" : containerShortName(format))
-                      .note;
-    }
+    if (tags != nullptr && !ownWavHeader)
+        written = writeTags(output.handle(), format, *tags, versionLine(),
+                            containerShortName(format));
+    tagNote = written.note;
     return true;
 }
 

@@ -12,14 +12,37 @@ namespace {
 struct TagKind {
     int kind;
     const char* name;
+    const char* wavInfoId;  // where a WAV's INFO chunk keeps it, as libsndfile reads it
 };
 constexpr TagKind kTagKinds[] = {
-    {SF_STR_TITLE, "title"},     {SF_STR_ARTIST, "artist"},
-    {SF_STR_ALBUM, "album"},     {SF_STR_COMMENT, "comment"},
-    {SF_STR_DATE, "date"},       {SF_STR_GENRE, "genre"},
-    {SF_STR_TRACKNUMBER, "track number"}, {SF_STR_COPYRIGHT, "copyright"},
-    {SF_STR_SOFTWARE, "software"}, {SF_STR_LICENSE, "license"},
+    {SF_STR_TITLE, "title", "INAM"},
+    {SF_STR_ARTIST, "artist", "IART"},
+    {SF_STR_ALBUM, "album", "IPRD"},
+    {SF_STR_COMMENT, "comment", "ICMT"},
+    {SF_STR_DATE, "date", "ICRD"},
+    {SF_STR_GENRE, "genre", "IGNR"},
+    {SF_STR_TRACKNUMBER, "track number", "ITRK"},
+    {SF_STR_COPYRIGHT, "copyright", "ICOP"},
+    {SF_STR_SOFTWARE, "software", "ISFT"},
+    {SF_STR_LICENSE, "license", nullptr},
 };
+
+const TagKind* findKind(int kind) {
+    for (const TagKind& tag : kTagKinds)
+        if (tag.kind == kind) return &tag;
+    return nullptr;
+}
+
+// The note that names the input's fields in `written.lost`.
+void nameTheLost(TagsWritten& written, const std::string& containerName) {
+    if (written.lost.empty()) return;
+    std::string names;
+    for (const int kind : written.lost)
+        names += std::string(names.empty() ? "" : ", ") + tagName(kind);
+    const bool one = written.lost.size() == 1;
+    written.note = std::string(one ? "the tag " : "the tags ") + names + (one ? " is" : " are") +
+                   " not kept: " + containerName + " has no place for " + (one ? "it" : "them");
+}
 
 // A growable file in memory for libsndfile's virtual I/O.
 class MemoryFile {
@@ -112,9 +135,8 @@ SoundTags readTags(SNDFILE* file) {
 }
 
 const char* tagName(int kind) {
-    for (const TagKind& tag : kTagKinds)
-        if (tag.kind == kind) return tag.name;
-    return "field";
+    const TagKind* tag = findKind(kind);
+    return tag != nullptr ? tag->name : "field";
 }
 
 TagsWritten writeTags(SNDFILE* output, int format, const SoundTags& tags,
@@ -129,13 +151,24 @@ TagsWritten writeTags(SNDFILE* output, int format, const SoundTags& tags,
             result.lost.push_back(kind);
     }
     if (keeps(SF_STR_SOFTWARE)) sf_set_string(output, SF_STR_SOFTWARE, software.c_str());
-    if (result.lost.empty()) return result;
-    std::string names;
-    for (const int kind : result.lost) names += std::string(names.empty() ? "" : ", ") + tagName(kind);
-    result.note = std::string(result.lost.size() == 1 ? "the tag " : "the tags ") + names +
-                  (result.lost.size() == 1 ? " is" : " are") + " not kept: " + containerName +
-                  " has no place for " + (result.lost.size() == 1 ? "it" : "them");
+    nameTheLost(result, containerName);
     return result;
+}
+
+std::vector<WavInfoField> wavInfoFields(const SoundTags& tags, const std::string& software,
+                                        TagsWritten& written) {
+    written = {};
+    std::vector<WavInfoField> fields;
+    if (tags.empty()) return fields;
+    for (const auto& [kind, text] : tags.fields) {
+        if (kind == SF_STR_SOFTWARE) continue;
+        const TagKind* tag = findKind(kind);
+        if (tag != nullptr && tag->wavInfoId != nullptr) fields.push_back({tag->wavInfoId, text});
+        else written.lost.push_back(kind);
+    }
+    fields.push_back({findKind(SF_STR_SOFTWARE)->wavInfoId, software});
+    nameTheLost(written, "WAV");
+    return fields;
 }
 
 std::string containerShortName(int format) {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/render/wav_header.h"
+
 namespace corvane::render {
 
 // The fields libsndfile reads, as (SF_STR_* kind, text) in libsndfile's order; empty texts
@@ -35,6 +37,11 @@ struct TagsWritten {
 // container in the note ("AU", "a WAV stream").
 TagsWritten writeTags(SNDFILE* output, int format, const SoundTags& tags,
                       const std::string& software, const std::string& containerName);
+
+// The same for a WAV whose header the tool writes itself (one to a pipe): the fields of its
+// LIST INFO chunk, with what cannot go there in `written`.
+std::vector<WavInfoField> wavInfoFields(const SoundTags& tags, const std::string& software,
+                                        TagsWritten& written);
 
 // "AU", "FLAC": the short name of a libsndfile format's container.
 std::string containerShortName(int format);
