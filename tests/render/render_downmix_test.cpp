@@ -27,7 +27,8 @@ Sound surroundSound(int format, int channels, double seconds) {
     const auto frames = static_cast<int64_t>(seconds * sound.rate);
     sound.samples.resize(static_cast<size_t>(frames * channels));
     for (int channel = 0; channel < channels; ++channel) {
-        const std::vector<float> mono = testSignal(frames, 1, 20u + static_cast<uint32_t>(channel), false);
+        const std::vector<float> mono =
+            testSignal(frames, 1, 20u + static_cast<uint32_t>(channel), false);
         for (int64_t frame = 0; frame < frames; ++frame)
             sound.samples[static_cast<size_t>(frame * channels + channel)] =
                 mono[static_cast<size_t>(frame)] / 3.0f;
@@ -53,7 +54,8 @@ Sound foldByHand(const Sound& surround, const std::vector<std::pair<double, doub
         double left = 0.0;
         double right = 0.0;
         for (int channel = 0; channel < surround.channels; ++channel) {
-            const double x = surround.samples[static_cast<size_t>(frame * surround.channels + channel)];
+            const double x =
+                surround.samples[static_cast<size_t>(frame * surround.channels + channel)];
             left += weights[static_cast<size_t>(channel)].first * x;
             right += weights[static_cast<size_t>(channel)].second * x;
         }
@@ -122,7 +124,8 @@ TEST_P(RenderFoldsFiveOne, AsTheDownmixWrittenOutByHand) {
     const Sound surround = surroundSound(kWavFloat, 6, 0.5);
     writeSound(folder / "film.wav", surround);
     const double lfe = GetParam().lfe;
-    const Sound hand = foldByHand(surround, {{1, 0}, {0, 1}, {kG, kG}, {lfe, lfe}, {kG, 0}, {0, kG}});
+    const Sound hand =
+        foldByHand(surround, {{1, 0}, {0, 1}, {kG, kG}, {lfe, lfe}, {kG, 0}, {0, kG}});
     expectRenderedLikeTheHandFold(folder, folder / "film.wav", hand, GetParam().options);
 }
 

@@ -179,7 +179,8 @@ ItemOutcome renderItem(const BatchItem& item, const RenderOptions& options, int 
     applyRenderOptions(options, *effect, controls);
     InputChain chain;
     error = chain.setUp(input, options);
-    if (error.empty()) error = prepareEffect(*effect, info.samplerate, chain.channels(), options.block);
+    if (error.empty())
+        error = prepareEffect(*effect, info.samplerate, chain.channels(), options.block);
     if (!error.empty()) return failed(console, "cannot render " + shown + ": " + error);
 
     error = makeFolderFor(item.output);
@@ -187,7 +188,8 @@ ItemOutcome renderItem(const BatchItem& item, const RenderOptions& options, int 
     const OutputPlace place = findOutputPlace(item.output);
     if (!place.error.empty()) return failed(console, place.error);
     const OutputFormat format = chooseOutputFormatFor(options, info, place, item.output);
-    if (!format.error.empty()) return failed(console, "cannot render " + shown + ": " + format.error);
+    if (!format.error.empty())
+        return failed(console, "cannot render " + shown + ": " + format.error);
     if (!format.note.empty()) console.noteOnce(format.note);
     const SoundTags tags = readTags(input.handle());
     RenderOutput output;
@@ -220,7 +222,8 @@ ItemOutcome renderItem(const BatchItem& item, const RenderOptions& options, int 
          {truncationWarning(shown, outcome.frames, input.promisedFrames(), info.samplerate),
           clippingWarning(outcome)})
         if (!warning.empty())
-            console.say("warning: ", warning.rfind(shown, 0) == 0 ? warning : shown + ": " + warning);
+            console.say("warning: ",
+                        warning.rfind(shown, 0) == 0 ? warning : shown + ": " + warning);
     result.status = ItemOutcome::Status::Rendered;
     result.folded = !chain.foldDescription().empty();
     result.seconds = static_cast<double>(outcome.frames) / info.samplerate;

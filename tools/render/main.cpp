@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -145,7 +145,8 @@ int renderFile(EffectInterface& effect, const RenderOptions& options) {
     const std::string inputName = standardInput ? "standard input" : "'" + options.input + "'";
     InputChain chain;
     error = chain.setUp(input, options);
-    if (error.empty()) error = prepareEffect(effect, info.samplerate, chain.channels(), options.block);
+    if (error.empty())
+        error = prepareEffect(effect, info.samplerate, chain.channels(), options.block);
     if (!error.empty()) return fail(kExitFailure, "cannot render " + inputName + ": " + error);
 
     if (options.output.empty() && (!input.isRegularFile() || namesSystemFile(options.input)))
@@ -181,7 +182,8 @@ int renderFile(EffectInterface& effect, const RenderOptions& options) {
     const std::string fold = chain.foldDescription().empty() ? "" : "; " + chain.foldDescription();
     return renderPlan(effect,
                       RenderPlan{&chain.source(), inputName,
-                                 (standardInput ? "standard input" : options.input) + description + fold,
+                                 (standardInput ? "standard input" : options.input) +
+                                     description + fold,
                                  lengthKnown ? info.frames : 0, input.promisedFrames(),
                                  info.samplerate, place, format.format, &tags},
                       options);

@@ -150,7 +150,8 @@ std::string assignNames(std::vector<std::string>& names, RenderOptions& options)
         if (names.size() > 1) options.output = names[1];
         return {};
     }
-    if (names.empty()) return "--output-dir needs at least one INPUT (a file, or a folder with --recursive)";
+    if (names.empty())
+        return "--output-dir needs at least one INPUT (a file, or a folder with --recursive)";
     for (const std::string& name : names)
         if (name == kStandardStream)
             return "standard input ('-') renders alone: give OUTPUT instead of --output-dir";

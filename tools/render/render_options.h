@@ -87,9 +87,10 @@ struct RenderOptions {
 
 // Parses the arguments after the program name. Options may stand before, between or after
 // the file names; "--" ends the options. As in sox, --type belongs to the file name after it
-// (one after INPUT, or at the end, belongs to OUTPUT; with --output-dir, to every output). Returns an empty text on success, else
-// a message for the user. Out-of-range values are refused with their range, never clamped.
-// Reads the effect only for its ranges and defaults; writes nothing into it.
+// (one after INPUT, or at the end, belongs to OUTPUT; with --output-dir, to every output).
+// Returns an empty text on success, else a message for the user. Out-of-range values are
+// refused with their range, never clamped. Reads the effect only for its ranges and
+// defaults; writes nothing into it.
 std::string parseRenderOptions(int argc, const char* const* argv, EffectInterface& effect,
                                const EffectControls& controls, RenderOptions& options);
 

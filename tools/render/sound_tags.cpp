@@ -65,7 +65,8 @@ private:
         MemoryFile& file = of(self);
         const sf_count_t size = static_cast<sf_count_t>(file.bytes_.size());
         const sf_count_t done = std::clamp<sf_count_t>(size - file.position_, 0, count);
-        if (done > 0) std::memcpy(buffer, file.bytes_.data() + file.position_, static_cast<size_t>(done));
+        if (done > 0)
+            std::memcpy(buffer, file.bytes_.data() + file.position_, static_cast<size_t>(done));
         file.position_ += done;
         return done;
     }
@@ -144,7 +145,9 @@ TagsWritten writeTags(SNDFILE* output, int format, const SoundTags& tags,
     TagsWritten result;
     if (tags.empty()) return result;
     const std::vector<int>& kept = keptKinds(format);
-    auto keeps = [&kept](int kind) { return std::find(kept.begin(), kept.end(), kind) != kept.end(); };
+    auto keeps = [&kept](int kind) {
+        return std::find(kept.begin(), kept.end(), kind) != kept.end();
+    };
     for (const auto& [kind, text] : tags.fields) {
         if (kind == SF_STR_SOFTWARE) continue;  // the output's software is this tool
         if (!keeps(kind) || sf_set_string(output, kind, text.c_str()) != 0)

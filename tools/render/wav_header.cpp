@@ -22,7 +22,9 @@ public:
         bytes_.push_back(static_cast<uint8_t>(value >> 8));
     }
     void putTag(const char (&tag)[5]) { putBytes(tag, 4); }
-    void putBytes(const char* bytes, size_t count) { bytes_.insert(bytes_.end(), bytes, bytes + count); }
+    void putBytes(const char* bytes, size_t count) {
+        bytes_.insert(bytes_.end(), bytes, bytes + count);
+    }
     std::vector<uint8_t> take() { return std::move(bytes_); }
 
 private:
