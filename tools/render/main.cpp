@@ -244,14 +244,16 @@ int renderLibrary(const RenderOptions& options) {
                                       "; their outputs are complete and nothing else was "
                                       "written: run the same command again to go on");
     if (!options.quiet) {
-        const double hours = summary.audioSeconds / 3600.0;
+        const double seconds = summary.audioSeconds;
         char audio[64];
-        if (hours >= 1.0) std::snprintf(audio, sizeof audio, "%.2f hours", hours);
-        else std::snprintf(audio, sizeof audio, "%.1f minutes", hours * 60.0);
+        if (seconds >= 3600.0) std::snprintf(audio, sizeof audio, "%.2f hours", seconds / 3600.0);
+        else if (seconds >= 60.0) std::snprintf(audio, sizeof audio, "%.1f minutes", seconds / 60.0);
+        else std::snprintf(audio, sizeof audio, "%.1f s", seconds);
         std::printf("rendered %s (%s of audio) in %.1f s", filesText(summary.rendered).c_str(),
                     audio, summary.elapsedSeconds);
-        if (summary.elapsedSeconds > 0.0 && summary.audioSeconds > 0.0)
-            std::printf(": %.0fx realtime", summary.audioSeconds / summary.elapsedSeconds);
+        // As for one file: the speed of short renders says little.
+        if (summary.elapsedSeconds > 0.0 && seconds >= kLongRenderSeconds)
+            std::printf(": %.0fx realtime", seconds / summary.elapsedSeconds);
         std::printf("\n");
         if (!plan.existing.empty())
             std::printf("skipped %s whose output exists\n",
