@@ -9,6 +9,7 @@
 
 #include "tools/render/output_file.h"
 #include "tools/render/sound_files.h"
+#include "tools/render/stop_signals.h"
 
 namespace corvane::render {
 namespace {
@@ -39,7 +40,8 @@ void walkTree(const fs::path& folder, const fs::path& outputDir, std::vector<Can
         failures.push_back("cannot read the folder '" + folder.string() + "': " + error.message());
         return;
     }
-    for (const fs::recursive_directory_iterator end; walk != end; walk.increment(error)) {
+    for (const fs::recursive_directory_iterator end; walk != end && !stopRequested();
+         walk.increment(error)) {
         if (error) {
             failures.push_back("cannot read the folder '" + folder.string() + "': " +
                                error.message());
@@ -96,6 +98,7 @@ BatchPlan planBatch(const RenderOptions& options) {
 
     std::map<std::string, std::string> claimed;  // output -> the input that renders to it
     for (const Candidate& candidate : candidates) {
+        if (stopRequested()) break;  // a long look through a large library stops at once too
         const std::string shown = "'" + candidate.input + "'";
         struct stat status{};
         if (::stat(candidate.input.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
