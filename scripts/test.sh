@@ -48,7 +48,7 @@ step "thread sanitizer: parameters written during processing, the render tool's 
 cmake -S "$root" -B "$build/tsan" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=thread" -DCMAKE_C_FLAGS="-O1 -g -fsanitize=thread" >/dev/null
 tsan_tests=(effects_thread_tests corvane_render_loop_tests corvane_render_output_tests
-  corvane_render_refusal_tests)
+  corvane_render_refusal_tests corvane_render_batch_tests)
 cmake --build "$build/tsan" -j "$jobs" --target corvane_render "${tsan_tests[@]}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir "$build/tsan" -j "$jobs" --timeout 900 --output-on-failure \

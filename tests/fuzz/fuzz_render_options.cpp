@@ -60,6 +60,12 @@ int fuzzRenderOptions(const std::uint8_t* data, std::size_t size) {
     requireWithin(effect, controls.gain, options.gain);
     requireWithin(effect, controls.width, options.width);
     require(options.block >= render::kMinBlock && options.block <= render::kMaxBlock);
+    require(options.jobs >= 0 && options.jobs <= render::kMaxJobs);
+    require(options.lfeGain >= 0.0f && options.lfeGain <= render::kMaxLfeGain);
+    // Many files or one: never both.
+    require(options.outputDir.empty() ? options.inputs.empty()
+                                      : !options.inputs.empty() && options.input.empty() &&
+                                            options.output.empty());
 
     // Accepted values reach the effect unchanged (nothing was clamped on the way).
     HeadphonesEffect& applied = applyingEffect();

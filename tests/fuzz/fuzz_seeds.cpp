@@ -143,6 +143,11 @@ std::vector<Bytes> renderOptionsSeeds() {
         {"a", "b", "c"},
         {"--room=nan"},
         {"--block", "65537"},
+        {"-r", "Music", "--output-dir", "Headphones", "--jobs", "4", "--overwrite"},
+        {"a.flac", "b.flac", "--output-dir=out", "--type", "wav", "--float"},
+        {"film.wav", "--lfe", "0.5", "--downmix", "off"},
+        {"--jobs", "2", "in.wav"},
+        {"--output-dir", "out", "-"},
         {""},
     };
     std::vector<Bytes> seeds;

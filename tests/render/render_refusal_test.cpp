@@ -48,7 +48,7 @@ TEST_P(RenderRefusesInput, WithAClearMessageAndNoOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, RenderRefusesInput,
     ::testing::Values(
-        InputCase{"three_channels", 44100, 3, nullptr, {"3 channels", "at most 2 channels"}},
+        InputCase{"nine_channels", 44100, 9, nullptr, {"9 channels", "at most 8 channels"}},
         InputCase{"rate_3000", 3000, 2, nullptr, {"3000 Hz", "4000 to 192000 Hz"}},
         InputCase{"rate_3999", 3999, 1, nullptr, {"3999 Hz", "4000 to 192000 Hz"}},
         InputCase{"rate_192001", 192001, 2, nullptr, {"192001 Hz", "4000 to 192000 Hz"}},

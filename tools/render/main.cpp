@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -14,12 +15,15 @@
 
 #include "effects/headphones_effect.h"
 #include "framework/owned.h"
+#include "tools/render/batch_plan.h"
+#include "tools/render/batch_run.h"
 #include "tools/render/demo_material.h"
 #include "tools/render/frame_streams.h"
 #include "tools/render/output_file.h"
 #include "tools/render/progress_bar.h"
 #include "tools/render/render_loop.h"
 #include "tools/render/render_options.h"
+#include "tools/render/render_steps.h"
 #include "tools/render/sound_files.h"
 #include "tools/render/stop_signals.h"
 
@@ -52,12 +56,6 @@ bool namesSystemFile(const std::string& path) {
     return false;
 }
 
-std::string secondsText(int64_t frames, int sampleRate) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(frames) / sampleRate);
-    return text;
-}
-
 // What one render reads and where it goes.
 struct RenderPlan {
     FrameSource* source;
@@ -68,6 +66,7 @@ struct RenderPlan {
     int sampleRate;
     OutputPlace output;
     int outputFormat;
+    const SoundTags* tags;   // the input's, or nullptr
 };
 
 int renderPlan(EffectInterface& effect, const RenderPlan& plan, const RenderOptions& options) {
@@ -75,17 +74,16 @@ int renderPlan(EffectInterface& effect, const RenderPlan& plan, const RenderOpti
     // With the audio on standard output, everything else goes to stderr.
     std::FILE* const report = plan.output.path == kStandardStream ? stderr : stdout;
 
-    SF_INFO outputInfo{};
-    outputInfo.samplerate = plan.sampleRate;
-    outputInfo.channels = 2;
-    outputInfo.format = plan.outputFormat;
     RenderOutput output;
     std::string error;
-    if (!output.open(plan.output, outputInfo, error)) return fail(kExitFailure, error);
-    const int integerBits = integerSampleBits(plan.outputFormat);
-    // Companded and lossy types: libsndfile converts the floats, which are clipped first.
-    const bool clipsFloats = integerBits == 0 && !holdsFloatSamples(plan.outputFormat);
-    if (clipsFloats) sf_command(output.handle(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    std::string tagNote;
+    if (!openRenderOutput(output, plan.output, plan.outputFormat, plan.sampleRate, plan.tags,
+                          tagNote, error))
+        return fail(kExitFailure, error);
+    const OutputSamples samples = outputSamplesOf(plan.outputFormat);
+    const int integerBits = samples.integerBits;
+    if (!tagNote.empty() && !options.quiet)
+        std::fprintf(stderr, "%s: note: %s\n", kToolName, tagNote.c_str());
     if (options.dither && integerBits == 0 && !options.quiet)
         std::fprintf(stderr, "%s: note: --dither applies to integer samples only; %s has none\n",
                      kToolName, describeFormat(plan.outputFormat).c_str());
@@ -105,52 +103,23 @@ int renderPlan(EffectInterface& effect, const RenderPlan& plan, const RenderOpti
     const bool longRender = !lengthKnown || seconds >= kLongRenderSeconds;
     ProgressBar progress(stderr, plan.totalFrames, plan.sampleRate,
                          longRender && !options.quiet && ::isatty(STDERR_FILENO) == 1);
-    RenderSettings settings;
-    settings.blockFrames = options.block;
-    settings.integerBits = integerBits;
-    settings.dither = options.dither;
-    settings.ditherSeed = options.ditherSeed;
-    settings.clipAtFullScale = clipsFloats;
-    settings.progress = &progress;
+    const RenderSettings settings = renderSettingsFor(options, samples, &progress);
     RenderOutputSink sink(output);
     const RenderOutcome outcome = renderThroughEffect(effect, *plan.source, sink, settings);
 
-    const bool stream = plan.output.kind == OutputPlace::Kind::Stream;
-    const std::string lost = stream ? "the output is incomplete" : "no output written";
-    switch (outcome.status) {
-        case RenderOutcome::Status::Finished:
-            break;
-        case RenderOutcome::Status::ReadFailed:
-            return fail(kExitFailure, "cannot read " + plan.sourceName + " after " +
-                                          std::to_string(outcome.frames) + " frames; " + lost);
-        case RenderOutcome::Status::WriteFailed:
-            return fail(kExitFailure, "cannot write " + plan.output.shownName + ": " +
-                                          sf_strerror(output.handle()) + "; " + lost);
-        case RenderOutcome::Status::Stopped:
-            return fail(kExitFailure, "interrupted; " + lost);
-        case RenderOutcome::Status::ThreadsUnavailable:
-            return fail(kExitFailure, "cannot start the reading and writing threads; " + lost);
-    }
+    error = outcomeError(outcome, plan.sourceName, plan.output.shownName, output.handle(),
+                         plan.output.kind == OutputPlace::Kind::Stream);
+    if (!error.empty()) return fail(kExitFailure, error);
     if (!output.commit(error)) return fail(kExitFailure, error);
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    if (plan.promisedFrames > outcome.frames)
-        std::fprintf(stderr,
-                     "%s: warning: %s ends after %lld frames (%s) but its header promises %lld "
-                     "frames (%s); rendered what is there\n",
-                     kToolName, plan.sourceName.c_str(), static_cast<long long>(outcome.frames),
-                     secondsText(outcome.frames, plan.sampleRate).c_str(),
-                     static_cast<long long>(plan.promisedFrames),
-                     secondsText(plan.promisedFrames, plan.sampleRate).c_str());
     const double rendered = static_cast<double>(outcome.frames) / plan.sampleRate;
-    if (outcome.clippedSamples > 0)
-        std::fprintf(stderr,
-                     "%s: warning: %lld samples clipped at full scale (%.3f%% of the output); "
-                     "lower --gain or use --float to keep them\n",
-                     kToolName, static_cast<long long>(outcome.clippedSamples),
-                     100.0 * static_cast<double>(outcome.clippedSamples) /
-                         static_cast<double>(2 * outcome.frames));
+    for (const std::string& warning :
+         {truncationWarning(plan.sourceName, outcome.frames, plan.promisedFrames,
+                            plan.sampleRate),
+          clippingWarning(outcome)})
+        if (!warning.empty()) std::fprintf(stderr, "%s: warning: %s\n", kToolName, warning.c_str());
     if (options.quiet) return kExitOk;
 
     const std::string written = plan.output.path == kStandardStream
@@ -174,7 +143,10 @@ int renderFile(EffectInterface& effect, const RenderOptions& options) {
     const SF_INFO& info = input.info();
     const bool standardInput = options.input == kStandardStream;
     const std::string inputName = standardInput ? "standard input" : "'" + options.input + "'";
-    error = prepareEffect(effect, info.samplerate, info.channels, options.block);
+    InputChain chain;
+    error = chain.setUp(input, options);
+    if (error.empty())
+        error = prepareEffect(effect, info.samplerate, chain.channels(), options.block);
     if (!error.empty()) return fail(kExitFailure, "cannot render " + inputName + ": " + error);
 
     if (options.output.empty() && (!input.isRegularFile() || namesSystemFile(options.input)))
@@ -192,20 +164,12 @@ int renderFile(EffectInterface& effect, const RenderOptions& options) {
                                     "' is the input file; the tool never writes over its input");
     const OutputPlace place = findOutputPlace(outputPath);
     if (!place.error.empty()) return fail(kExitFailure, place.error);
-    OutputRequest request;
-    request.inputFormat = info.format;
-    request.outputPath = outputPath;
-    request.outputType = options.outputType;
-    request.floatOutput = options.floatOutput;
-    request.sampleRate = info.samplerate;
-    request.streamed = place.kind == OutputPlace::Kind::Stream;
-    const OutputFormat format = chooseOutputFormat(request);
+    const OutputFormat format = chooseOutputFormatFor(options, info, place, outputPath);
     if (!format.error.empty()) return fail(kExitUsage, format.error);
     if (!format.note.empty() && !options.quiet)
         std::fprintf(stderr, "%s: note: %s\n", kToolName, format.note.c_str());
 
-    SoundFileSource source(input.handle(), info.channels,
-                           [&input] { return input.streamFailed(); });
+    const SoundTags tags = readTags(input.handle());
     // A stream's header may hold a placeholder length: only a file's length counts.
     const bool lengthKnown =
         input.isRegularFile() && info.frames > 0 && info.frames != SF_COUNT_MAX;
@@ -215,11 +179,13 @@ int renderFile(EffectInterface& effect, const RenderOptions& options) {
     std::snprintf(description, sizeof description, " (%s, %d Hz %s, %s)", length.c_str(),
                   info.samplerate, channelsText(info.channels).c_str(),
                   describeFormat(info.format).c_str());
+    const std::string fold = chain.foldDescription().empty() ? "" : "; " + chain.foldDescription();
     return renderPlan(effect,
-                      RenderPlan{&source, inputName,
-                                 (standardInput ? "standard input" : options.input) + description,
+                      RenderPlan{&chain.source(), inputName,
+                                 (standardInput ? "standard input" : options.input) +
+                                     description + fold,
                                  lengthKnown ? info.frames : 0, input.promisedFrames(),
-                                 info.samplerate, place, format.format},
+                                 info.samplerate, place, format.format, &tags},
                       options);
 }
 
@@ -240,8 +206,67 @@ int renderDemo(EffectInterface& effect, const RenderOptions& options) {
     const int64_t frames = static_cast<int64_t>(dry.size()) / kDemoChannels;
     return renderPlan(effect,
                       RenderPlan{&source, "the demo", description, frames, 0, kDemoSampleRate,
-                                 place, format},
+                                 place, format, nullptr},
                       options);
+}
+
+// The names of the first few of `names`, for a note about many files.
+std::string someNames(const std::vector<std::string>& names) {
+    constexpr size_t kShown = 5;
+    std::string text;
+    for (size_t i = 0; i < std::min(names.size(), kShown); ++i)
+        text += (i == 0 ? "'" : ", '") + names[i] + "'";
+    if (names.size() > kShown) text += " and " + std::to_string(names.size() - kShown) + " more";
+    return text;
+}
+
+std::string filesText(int64_t count) {
+    return std::to_string(count) + (count == 1 ? " file" : " files");
+}
+
+// Many INPUTs rendered into --output-dir.
+int renderLibrary(const RenderOptions& options) {
+    const BatchPlan plan = planBatch(options);
+    if (!plan.usageError.empty()) return fail(kExitUsage, plan.usageError);
+    if (!plan.error.empty()) return fail(kExitFailure, plan.error);
+    for (const std::string& failure : plan.failures) fail(kExitFailure, failure);
+    if (!plan.existing.empty() && !options.quiet)
+        std::fprintf(stderr, "%s: note: left %s alone that exist already: %s (--overwrite "
+                             "renders them again)\n",
+                     kToolName, filesText(static_cast<int64_t>(plan.existing.size())).c_str(),
+                     someNames(plan.existing).c_str());
+
+    const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
+    const BatchSummary summary = runBatch(plan, options, stderr, showProgress);
+    const int64_t failed = summary.failed + static_cast<int64_t>(plan.failures.size());
+    if (summary.stopped)
+        return fail(kExitFailure, "interrupted after " + filesText(summary.rendered) +
+                                      "; their outputs are complete and nothing else was "
+                                      "written: run the same command again to go on");
+    if (!options.quiet) {
+        const double seconds = summary.audioSeconds;
+        char audio[64];
+        if (seconds >= 3600.0) std::snprintf(audio, sizeof audio, "%.2f hours", seconds / 3600.0);
+        else if (seconds >= 60.0) std::snprintf(audio, sizeof audio, "%.1f minutes", seconds / 60.0);
+        else std::snprintf(audio, sizeof audio, "%.1f s", seconds);
+        std::printf("rendered %s (%s of audio) in %.1f s", filesText(summary.rendered).c_str(),
+                    audio, summary.elapsedSeconds);
+        // As for one file: the speed of short renders says little.
+        if (summary.elapsedSeconds > 0.0 && seconds >= kLongRenderSeconds)
+            std::printf(": %.0fx realtime", seconds / summary.elapsedSeconds);
+        std::printf("\n");
+        if (!plan.existing.empty())
+            std::printf("skipped %s whose output exists\n",
+                        filesText(static_cast<int64_t>(plan.existing.size())).c_str());
+        if (plan.notAudio > 0)
+            std::printf("skipped %s that %s not audio\n", filesText(plan.notAudio).c_str(),
+                        plan.notAudio == 1 ? "is" : "are");
+        if (summary.folded > 0)
+            std::printf("folded %s of surround to stereo: %s\n",
+                        filesText(summary.folded).c_str(), downmixChoice(options.lfeGain).c_str());
+        if (failed > 0) std::printf("failed %s\n", filesText(failed).c_str());
+    }
+    return failed > 0 ? kExitFailure : kExitOk;
 }
 
 int run(int argc, char** argv) {
@@ -272,6 +297,7 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "%s: note: --width has no effect without --width-enable\n",
                      kToolName);
     applyRenderOptions(options, *effect, controls);
+    if (!options.outputDir.empty()) return renderLibrary(options);
     return options.input.empty() ? renderDemo(*effect, options) : renderFile(*effect, options);
 }
 

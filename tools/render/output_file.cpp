@@ -167,14 +167,15 @@ OutputPlace findOutputPlace(const std::string& path) {
     return place;
 }
 
-bool RenderOutput::open(const OutputPlace& place, SF_INFO& info, std::string& error) {
+bool RenderOutput::open(const OutputPlace& place, SF_INFO& info, std::string& error,
+                        const std::vector<WavInfoField>& wavInfo) {
     discard();
     place_ = place;
     if (!place.error.empty()) {
         error = place.error;
         return false;
     }
-    if (place.kind == OutputPlace::Kind::Stream) return openStream(place, info, error);
+    if (place.kind == OutputPlace::Kind::Stream) return openStream(place, info, error, wavInfo);
     if (!openFile(place, error)) return false;
     handle_ = sf_open_fd(descriptor_, SFM_WRITE, &info, SF_FALSE);
     if (handle_ == nullptr) {
@@ -217,7 +218,8 @@ bool RenderOutput::openFile(const OutputPlace& place, std::string& error) {
     return true;
 }
 
-bool RenderOutput::openStream(const OutputPlace& place, SF_INFO& info, std::string& error) {
+bool RenderOutput::openStream(const OutputPlace& place, SF_INFO& info, std::string& error,
+                              const std::vector<WavInfoField>& wavInfo) {
     if (place.path == kStandardStream) {
         descriptor_ = STDOUT_FILENO;
     } else {
@@ -236,7 +238,7 @@ bool RenderOutput::openStream(const OutputPlace& place, SF_INFO& info, std::stri
         const bool floats = holdsFloatSamples(info.format);
         const int bits = floats ? 32 : integerSampleBits(info.format);
         const std::vector<uint8_t> header =
-            streamingWavHeader(info.samplerate, info.channels, bits, floats);
+            streamingWavHeader(info.samplerate, info.channels, bits, floats, wavInfo);
         if (writeAll(descriptor_, header.data(), header.size()) < header.size()) {
             error = "cannot write " + place.shownName + ": " + std::strerror(errno);
             discard();

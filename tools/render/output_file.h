@@ -14,7 +14,10 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "tools/render/frame_streams.h"
+#include "tools/render/wav_header.h"
 
 namespace corvane::render {
 
@@ -51,8 +54,10 @@ public:
 
     // Opens the output for libsndfile with the format in `info`. A file gets its temporary
     // name next to its final one; a stream is opened as it is (waiting for a FIFO's reader).
-    // On failure returns false with a message and leaves no file.
-    bool open(const OutputPlace& place, SF_INFO& info, std::string& error);
+    // On failure returns false with a message and leaves no file. A WAV to a stream, whose
+    // header the tool writes itself, gets the text fields of `wavInfo` there.
+    bool open(const OutputPlace& place, SF_INFO& info, std::string& error,
+              const std::vector<WavInfoField>& wavInfo = {});
 
     SNDFILE* handle() const { return handle_; }
 
@@ -72,7 +77,8 @@ public:
 
 private:
     bool openFile(const OutputPlace& place, std::string& error);
-    bool openStream(const OutputPlace& place, SF_INFO& info, std::string& error);
+    bool openStream(const OutputPlace& place, SF_INFO& info, std::string& error,
+                    const std::vector<WavInfoField>& wavInfo);
 
     OutputPlace place_;
     std::string tempPath_;

@@ -23,7 +23,33 @@ std::string clockText(double seconds) {
     return text;
 }
 
+// "[#######.....]": `share` (0 to 1) of the bar filled.
+std::string barText(double share) {
+    const int filled = static_cast<int>(std::clamp(share, 0.0, 1.0) * kBarCells);
+    std::string bar(static_cast<size_t>(filled), '#');
+    bar.append(static_cast<size_t>(kBarCells - filled), '.');
+    return "[" + bar + "]";
+}
+
 }  // namespace
+
+std::string batchProgressLine(int64_t filesDone, int64_t filesTotal, double secondsDone,
+                              double secondsTotal, double elapsedSeconds) {
+    const double share = secondsTotal > 0.0 ? secondsDone / secondsTotal : 0.0;
+    const bool steady = elapsedSeconds >= kSteadySeconds && secondsDone > 0.0;
+    const double speed = steady ? secondsDone / elapsedSeconds : 0.0;
+    char text[256];
+    std::snprintf(text, sizeof text, "%s %3d%%  %lld / %lld files", barText(share).c_str(),
+                  static_cast<int>(std::clamp(share, 0.0, 1.0) * 100.0),
+                  static_cast<long long>(filesDone), static_cast<long long>(filesTotal));
+    std::string line = text;
+    if (steady) {
+        std::snprintf(text, sizeof text, "  %.0fx realtime  %s left", speed,
+                      clockText(std::max(0.0, secondsTotal - secondsDone) / speed).c_str());
+        line += text;
+    }
+    return line;
+}
 
 std::string progressLine(int64_t framesDone, int64_t totalFrames, double sampleRate,
                          double elapsedSeconds) {
@@ -41,12 +67,9 @@ std::string progressLine(int64_t framesDone, int64_t totalFrames, double sampleR
     }
     const double share =
         std::clamp(static_cast<double>(framesDone) / static_cast<double>(totalFrames), 0.0, 1.0);
-    const int filled = static_cast<int>(share * kBarCells);
-    std::string bar(static_cast<size_t>(filled), '#');
-    bar.append(static_cast<size_t>(kBarCells - filled), '.');
     const double total = static_cast<double>(totalFrames) / sampleRate;
     const std::string left = steady ? "  " + clockText((total - done) / speed) + " left" : "";
-    std::snprintf(text, sizeof text, "[%s] %3d%%  %.1f / %.1f s%s%s", bar.c_str(),
+    std::snprintf(text, sizeof text, "%s %3d%%  %.1f / %.1f s%s%s", barText(share).c_str(),
                   static_cast<int>(share * 100.0), done, total, speedText, left.c_str());
     return text;
 }

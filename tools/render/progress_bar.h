@@ -15,16 +15,29 @@ namespace corvane::render {
 std::string progressLine(int64_t framesDone, int64_t totalFrames, double sampleRate,
                          double elapsedSeconds);
 
-class ProgressBar {
+// What the render loop tells about its progress: the frames written so far, then the end.
+class ProgressReport {
+public:
+    virtual ~ProgressReport() = default;
+    virtual void update(int64_t framesDone) = 0;
+    virtual void finish() = 0;
+};
+
+// The line of a run over many files: a bar of the audio done, the files done, the speed and
+// the time left.
+std::string batchProgressLine(int64_t filesDone, int64_t filesTotal, double secondsDone,
+                              double secondsTotal, double elapsedSeconds);
+
+class ProgressBar final : public ProgressReport {
 public:
     // Nothing is drawn when `enabled` is false.
     ProgressBar(std::FILE* stream, int64_t totalFrames, double sampleRate, bool enabled);
 
     // Redraws at most ten times a second.
-    void update(int64_t framesDone);
+    void update(int64_t framesDone) override;
 
     // Erases the line, leaving the cursor at the start of an empty line.
-    void finish();
+    void finish() override;
 
 private:
     std::FILE* stream_;

@@ -35,7 +35,7 @@ struct RenderSettings {
     // Float samples for a format libsndfile quantizes or codes itself (companded, lossy):
     // clipped at full scale first, and counted.
     bool clipAtFullScale = false;
-    ProgressBar* progress = nullptr;
+    ProgressReport* progress = nullptr;
 };
 
 struct RenderOutcome {

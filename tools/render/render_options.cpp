@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <sndfile.h>
 
 #include "framework/effect_interface.h"
+#include "tools/render/batch_run.h"
 #include "tools/render/render_loop.h"
 #include "tools/render/sound_files.h"
 
@@ -119,6 +122,43 @@ std::string checkRawLayout(const RenderOptions& options) {
     return {};
 }
 
+std::string checkLfeGain(std::string_view text, float& gain) {
+    double parsed = 0.0;
+    if (!parseDouble(text, parsed) || parsed < 0.0 || parsed > kMaxLfeGain)
+        return "--lfe needs a factor from 0 to " + formatNumber(kMaxLfeGain) + ", not '" +
+               std::string(text) + "'";
+    gain = static_cast<float>(parsed);
+    return {};
+}
+
+// The file names: INPUT and OUTPUT, or with --output-dir every INPUT. The options of many
+// files mean nothing for one.
+std::string assignNames(std::vector<std::string>& names, RenderOptions& options) {
+    if (options.outputDir.empty()) {
+        const std::pair<const char*, bool> manyFileOptions[] = {
+            {"--recursive", options.recursive},
+            {"--overwrite", options.overwrite},
+            {"--jobs", options.jobs != 0}};
+        for (const auto& [flag, given] : manyFileOptions)
+            if (given)
+                return std::string(flag) + " is for many files: give --output-dir DIR (one " +
+                       "OUTPUT is always replaced)";
+        if (names.size() > 2)
+            return "too many file names ('" + names[2] +
+                   "'); give at most INPUT and OUTPUT, or --output-dir DIR for many inputs";
+        if (!names.empty()) options.input = names[0];
+        if (names.size() > 1) options.output = names[1];
+        return {};
+    }
+    if (names.empty())
+        return "--output-dir needs at least one INPUT (a file, or a folder with --recursive)";
+    for (const std::string& name : names)
+        if (name == kStandardStream)
+            return "standard input ('-') renders alone: give OUTPUT instead of --output-dir";
+    options.inputs = std::move(names);
+    return {};
+}
+
 const FloatControl* findFloatControl(std::string_view flag) {
     for (const FloatControl& control : kFloatControls)
         if (flag == control.flag) return &control;
@@ -130,10 +170,11 @@ enum class OptionKind { Unknown, Switch, Valued };
 OptionKind kindOf(std::string_view flag) {
     if (findFloatControl(flag) != nullptr) return OptionKind::Valued;
     for (const char* valued : {"--block", "--type", "--rate", "--channels", "--bits",
-                               "--dither-seed"})
+                               "--dither-seed", "--output-dir", "--jobs", "--downmix", "--lfe"})
         if (flag == valued) return OptionKind::Valued;
     for (const char* name : {"--bypass", "--width-enable", "--float", "--dither", "--quiet",
-                             "-q", "--help", "-h", "--version"})
+                             "-q", "--help", "-h", "--version", "--recursive", "-r",
+                             "--overwrite"})
         if (flag == name) return OptionKind::Switch;
     return OptionKind::Unknown;
 }
@@ -154,7 +195,7 @@ std::string parseRenderOptions(int argc, const char* const* argv, EffectInterfac
         options.*control.value = effect.getParameterValue(controls.*control.index);
     options.widthEnable = effect.getParameterIntValue(controls.widthEnable) != 0;
 
-    int files = 0;
+    std::vector<std::string> names;
     bool optionsEnded = false;
     std::string pendingType;  // a --type waiting for its file name
     for (int i = 0; i < argc; ++i) {
@@ -162,18 +203,10 @@ std::string parseRenderOptions(int argc, const char* const* argv, EffectInterfac
         const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
         if (!isOption) {
             if (argument.empty()) return "an empty file name";
-            if (files == 0) {
-                options.input = argument;
-                options.inputType = pendingType;
-            } else if (files == 1) {
-                options.output = argument;
-                if (!pendingType.empty()) options.outputType = pendingType;
-            } else {
-                return "too many file names ('" + std::string(argument) +
-                       "'); give at most INPUT and OUTPUT";
-            }
+            if (names.empty()) options.inputType = pendingType;
+            else if (!pendingType.empty()) options.outputType = pendingType;
+            names.emplace_back(argument);
             pendingType.clear();
-            ++files;
             continue;
         }
         if (argument == "--") {
@@ -223,6 +256,20 @@ std::string parseRenderOptions(int argc, const char* const* argv, EffectInterfac
             error = checkWhole(flag, value, 0, UINT32_MAX, "", seed);
             options.ditherSeed = static_cast<uint32_t>(seed);
             options.dither = true;
+        } else if (flag == "--output-dir") {
+            if (value.empty()) error = "--output-dir needs a folder name";
+            options.outputDir = value;
+        } else if (flag == "--jobs") {
+            error = checkWhole(flag, value, 1, kMaxJobs, "", options.jobs);
+        } else if (flag == "--downmix") {
+            if (!parseDownmixMode(lowercase(value), options.downmix))
+                error = "--downmix needs bs775 or off, not '" + std::string(value) + "'";
+        } else if (flag == "--lfe") {
+            error = checkLfeGain(value, options.lfeGain);
+        } else if (flag == "--recursive" || flag == "-r") {
+            options.recursive = true;
+        } else if (flag == "--overwrite") {
+            options.overwrite = true;
         } else if (flag == "--dither") {
             options.dither = true;
         } else if (flag == "--bypass") {
@@ -242,9 +289,11 @@ std::string parseRenderOptions(int argc, const char* const* argv, EffectInterfac
     }
     // A --type after the last name belongs to OUTPUT, given or not.
     if (!pendingType.empty()) {
-        if (files == 0) return "--type '" + pendingType + "' names no file: give INPUT after it";
+        if (names.empty()) return "--type '" + pendingType + "' names no file: give INPUT after it";
         options.outputType = pendingType;
     }
+    const std::string error = assignNames(names, options);
+    if (!error.empty()) return error;
     return checkRawLayout(options);
 }
 
@@ -256,11 +305,12 @@ std::string renderUsage(EffectInterface& effect, const EffectControls& controls)
     static_assert(kMinSampleRate == 4000 && kMaxSampleRate == 192000);
     std::string text =
         "Usage: corvane_render [options] [INPUT [OUTPUT]]\n"
+        "       corvane_render [options] INPUT... --output-dir DIR\n"
         "\n"
         "Renders an audio file through the Corvane headphones room reverb. Reads WAV,\n"
         "FLAC, AIFF, Ogg and the other formats of libsndfile; keeps the sample rate and\n"
         "writes the input's format (the container follows OUTPUT's extension or --type).\n"
-        "Mono input gives stereo output; 1 or 2 channels, 4000 to 192000 Hz. Integer\n"
+        "Mono input gives stereo output; 1 to 8 channels, 4000 to 192000 Hz. Integer\n"
         "samples are rounded to the nearest step and clipped at full scale, and the clipped\n"
         "samples are counted. A .opus OUTPUT gets Ogg Opus (at 8000, 12000, 16000, 24000\n"
         "or 48000 Hz).\n"
@@ -274,6 +324,24 @@ std::string renderUsage(EffectInterface& effect, const EffectControls& controls)
         "FIFOs and devices) are read and written in one pass: a stream OUTPUT needs a\n"
         "container written without seeking back (wav, flac, au, ogg, opus, mp3, raw; a WAV\n"
         "gets a header of unknown length), and a stream INPUT needs OUTPUT to be named.\n"
+        "\n"
+        "Sources of 3 to 8 channels are folded to stereo before the room by the ITU-R\n"
+        "BS.775 downmix: front left and right as they are, centre and surrounds at -3 dB,\n"
+        "the LFE left out unless --lfe gives it a gain. The speakers' positions come from\n"
+        "the file (a WAV's channel mask, an AIFF or CAF layout), else from the usual\n"
+        "order (Ogg: L C R Ls Rs LFE; FLAC, WAV and the rest: L R C LFE Ls Rs). The fold\n"
+        "is scaled so that full scale on every channel at once does not clip.\n"
+        "\n"
+        "The tags (title, artist, album, comment, date, genre, track number, copyright,\n"
+        "license) go to OUTPUT where its container has a place for them, and a note names\n"
+        "the others; the software tag then names this tool and its version.\n"
+        "\n"
+        "With --output-dir every INPUT is rendered into DIR under its own name (no\n"
+        "\"-room\"); with --recursive also the audio files in folder INPUTs, their trees\n"
+        "mirrored under DIR (hidden files and folders left out, files that are not audio\n"
+        "counted and skipped). An output that exists is left alone unless --overwrite, so\n"
+        "a stopped run goes on where it stopped. A file that fails is named with the\n"
+        "reason and the run goes on; one progress bar and a summary cover the run.\n"
         "\n"
         "Without INPUT it renders a built-in demo (clicks, plucked strings, speech-like\n"
         "noise) to corvane-demo.wav in the current folder.\n"
@@ -311,25 +379,40 @@ std::string renderUsage(EffectInterface& effect, const EffectControls& controls)
     line("--type TYPE", "the container of the file named next; after INPUT or at");
     line("", "the end of the line, of OUTPUT: wav, flac, aiff, au, caf,");
     line("", "w64, rf64, ogg, opus, mp3 or raw (and other spellings)");
-    line("", "before INPUT only raw: headerless signed little-endian PCM");
+    line("", "before INPUT only raw: headerless signed little-endian PCM;");
+    line("", "with --output-dir, after the first INPUT: of every output");
     line("--rate HZ", "raw input: the sample rate");
     line("--channels N", "raw input: the channel count");
     line("--bits N", "raw input: bits per sample, 8, 16, 24 or 32");
     line("--dither", "add triangular (TPDF) dither before rounding to integers");
     line("--dither-seed N", "the dither's seed (default " + std::to_string(kDefaultDitherSeed) +
                                 "); implies --dither");
+    line("--output-dir DIR", "render every INPUT into the folder DIR (made if missing)");
+    line("-r, --recursive", "with --output-dir: the audio files in folder INPUTs too");
+    line("--jobs N", "with --output-dir: files rendered at once, 1 to " +
+                         std::to_string(kMaxJobs));
+    line("", "(default: one per CPU the tool may use, here " + std::to_string(usableCpus()) +
+                 ")");
+    line("--overwrite", "with --output-dir: render again outputs that exist");
+    line("--downmix MODE", "sources of 3 to 8 channels: bs775 (or itu) folds them to");
+    line("", "stereo (default), off refuses them");
+    line("--lfe GAIN", "the LFE's factor in the fold, 0 to " + formatNumber(kMaxLfeGain) +
+                           " (default 0: left out)");
     line("-q, --quiet", "no progress bar and no summary; errors and warnings only");
     line("-h, --help", "show this help and exit");
     line("--version", "show the version and exit");
     text += "\n"
-            "Exit status: 0 success, 1 the render failed, 2 wrong command line; stopped by\n"
-            "a signal (Ctrl-C), the tool removes what it wrote and ends by that signal.\n";
+            "Exit status: 0 success (with --output-dir: every file rendered or skipped by\n"
+            "rule), 1 a render failed, 2 wrong command line; stopped by a signal (Ctrl-C),\n"
+            "the tool removes what it had not finished and ends by that signal.\n";
     return text;
 }
 
-std::string renderVersion() {
-    return std::string(kToolName) + " " + CORVANE_VERSION + " (" + sf_version_string() + ")\n";
+std::string versionLine() {
+    return std::string(kToolName) + " " + CORVANE_VERSION + " (" + sf_version_string() + ")";
 }
+
+std::string renderVersion() { return versionLine() + "\n"; }
 
 void applyRenderOptions(const RenderOptions& options, EffectInterface& effect,
                         const EffectControls& controls) {

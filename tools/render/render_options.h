@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "tools/render/downmix.h"
 
 namespace corvane {
 class EffectInterface;
@@ -19,6 +22,8 @@ inline constexpr int kExitUsage = 2;    // the command line is wrong
 inline constexpr int32_t kMinBlock = 1;
 inline constexpr int32_t kMaxBlock = 65536;
 inline constexpr int32_t kDefaultBlock = 512;
+
+inline constexpr int32_t kMaxJobs = 1024;
 
 inline constexpr const char* kToolName = "corvane_render";
 inline constexpr const char* kOutputSuffix = "-room";
@@ -68,18 +73,33 @@ struct RenderOptions {
     bool help = false;
     bool version = false;
     int32_t block = kDefaultBlock;
+
+    // Many files (--output-dir): every INPUT, rendered into outputDir under its own name.
+    std::vector<std::string> inputs;
+    std::string outputDir;  // empty: one INPUT, one OUTPUT
+    bool recursive = false;
+    bool overwrite = false;
+    int32_t jobs = 0;  // files rendered at once; 0: one for each CPU the tool may use
+
+    DownmixMode downmix = DownmixMode::Bs775;
+    float lfeGain = 0.0f;  // the LFE's share in the fold; 0: left out
 };
 
 // Parses the arguments after the program name. Options may stand before, between or after
 // the file names; "--" ends the options. As in sox, --type belongs to the file name after it
-// (one after INPUT, or at the end, belongs to OUTPUT). Returns an empty text on success, else
-// a message for the user. Out-of-range values are refused with their range, never clamped.
-// Reads the effect only for its ranges and defaults; writes nothing into it.
+// (one after INPUT, or at the end, belongs to OUTPUT; with --output-dir, to every output).
+// Returns an empty text on success, else a message for the user. Out-of-range values are
+// refused with their range, never clamped. Reads the effect only for its ranges and
+// defaults; writes nothing into it.
 std::string parseRenderOptions(int argc, const char* const* argv, EffectInterface& effect,
                                const EffectControls& controls, RenderOptions& options);
 
-// The --version text.
+// The --version text: versionLine() and a line break.
 std::string renderVersion();
+
+// "corvane_render 1.0 (libsndfile-1.2.0)": the tool's name and version, as --version prints
+// them and as the software tag of every tagged output says.
+std::string versionLine();
 
 // The --help text.
 std::string renderUsage(EffectInterface& effect, const EffectControls& controls);

@@ -253,12 +253,25 @@ std::string knownTypeList() {
 
 std::string defaultOutputPath(const std::string& input, bool floatOutput,
                               const std::string& outputType) {
+    return outputNameFor(input, kOutputSuffix, floatOutput, outputType);
+}
+
+bool hasAudioExtension(const std::string& path) {
+    const size_t dot = extensionDot(path);
+    if (dot == std::string::npos) return false;
+    int subtype = 0;
+    const int container = containerFor(path, "", subtype);
+    return container > 0 && container != SF_FORMAT_RAW;
+}
+
+std::string outputNameFor(const std::string& input, const std::string& suffix,
+                          bool floatOutput, const std::string& outputType) {
     const size_t dot = extensionDot(input);
     const std::string stem = dot == std::string::npos ? input : input.substr(0, dot);
     std::string extension = dot == std::string::npos ? "" : input.substr(dot);
     if (floatOutput) extension = ".wav";
     if (!outputType.empty()) extension = "." + outputType;
-    return stem + kOutputSuffix + extension;
+    return stem + suffix + extension;
 }
 
 OutputFormat chooseOutputFormat(const OutputRequest& request) {

@@ -73,6 +73,15 @@ std::string knownTypeList();
 std::string defaultOutputPath(const std::string& input, bool floatOutput,
                               const std::string& outputType);
 
+// INPUT's name with `suffix` before its extension, the extension changed as for
+// defaultOutputPath.
+std::string outputNameFor(const std::string& input, const std::string& suffix,
+                          bool floatOutput, const std::string& outputType);
+
+// True when the name ends in an extension of a container libsndfile reads (".flac", ".wav",
+// ".ogg"...): a file of that name that cannot be opened is damaged rather than not audio.
+bool hasAudioExtension(const std::string& path);
+
 struct OutputRequest {
     int inputFormat = 0;
     std::string outputPath;

@@ -21,8 +21,9 @@ public:
         bytes_.push_back(static_cast<uint8_t>(value));
         bytes_.push_back(static_cast<uint8_t>(value >> 8));
     }
-    void putTag(const char (&tag)[5]) {
-        for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(tag[i]));
+    void putTag(const char (&tag)[5]) { putBytes(tag, 4); }
+    void putBytes(const char* bytes, size_t count) {
+        bytes_.insert(bytes_.end(), bytes, bytes + count);
     }
     std::vector<uint8_t> take() { return std::move(bytes_); }
 
@@ -39,14 +40,36 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// The LIST INFO chunk of `info`: each text ends in a zero byte and is padded to an even size.
+std::vector<uint8_t> infoChunk(const std::vector<WavInfoField>& info) {
+    if (info.empty()) return {};
+    HeaderWriter fields;
+    fields.putTag("INFO");
+    for (const WavInfoField& field : info) {
+        const size_t size = field.text.size() + 1;
+        fields.putBytes(field.id.c_str(), 4);
+        fields.put32(static_cast<uint32_t>(size));
+        fields.putBytes(field.text.c_str(), size);
+        if (size % 2 != 0) fields.putBytes("", 1);
+    }
+    const std::vector<uint8_t> body = fields.take();
+    HeaderWriter chunk;
+    chunk.putTag("LIST");
+    chunk.put32(static_cast<uint32_t>(body.size()));
+    chunk.putBytes(reinterpret_cast<const char*>(body.data()), body.size());
+    return chunk.take();
+}
+
 }  // namespace
 
-std::vector<uint8_t> streamingWavHeader(int sampleRate, int channels, int bits, bool floats) {
+std::vector<uint8_t> streamingWavHeader(int sampleRate, int channels, int bits, bool floats,
+                                        const std::vector<WavInfoField>& info) {
     const uint32_t blockAlign = static_cast<uint32_t>(channels * (bits / 8));
     const uint32_t dataBytes = kUnknownWavDataBytes / blockAlign * blockAlign;
+    const std::vector<uint8_t> list = infoChunk(info);
     HeaderWriter header;
     header.putTag("RIFF");
-    header.put32(dataBytes + 36);
+    header.put32(dataBytes + 36 + static_cast<uint32_t>(list.size()));
     header.putTag("WAVE");
     header.putTag("fmt ");
     header.put32(16);
@@ -56,6 +79,7 @@ std::vector<uint8_t> streamingWavHeader(int sampleRate, int channels, int bits, 
     header.put32(static_cast<uint32_t>(sampleRate) * blockAlign);
     header.put16(static_cast<uint16_t>(blockAlign));
     header.put16(static_cast<uint16_t>(bits));
+    header.putBytes(reinterpret_cast<const char*>(list.data()), list.size());
     header.putTag("data");
     header.put32(dataBytes);
     return header.take();

@@ -15,9 +15,17 @@ namespace corvane::render {
 // of the stream as the end of the audio.
 inline constexpr uint32_t kUnknownWavDataBytes = 0x7FFFF000u;
 
-// A canonical 44-byte WAV header of unknown length for interleaved little-endian samples:
-// integers (8 bits unsigned, wider signed) or IEEE floats of `bits` bits.
-std::vector<uint8_t> streamingWavHeader(int sampleRate, int channels, int bits, bool floats);
+// A text field of a WAV's LIST INFO chunk: its four-letter id ("INAM") and its text.
+struct WavInfoField {
+    std::string id;
+    std::string text;
+};
+
+// A canonical WAV header of unknown length for interleaved little-endian samples: integers
+// (8 bits unsigned, wider signed) or IEEE floats of `bits` bits; 44 bytes, or with `info` a
+// LIST INFO chunk of those fields between the format and the data.
+std::vector<uint8_t> streamingWavHeader(int sampleRate, int channels, int bits, bool floats,
+                                        const std::vector<WavInfoField>& info = {});
 
 // The frames the 'data' chunk of the RIFF WAV file at `path` announces; -1 when the file is
 // not such a WAV or its header cannot be read.
