@@ -4,8 +4,8 @@
 // GetTickCount64 through the import slot __imp__GetTickCount64@0. This object defines that
 // slot itself, so the linker takes no import of GetTickCount64 from kernel32 and the DLL and
 // the tray manager still load on XP. The first call looks the function up at run time and
-// keeps it in the slot; where it is missing (XP), GetTickCount extended to 64 bits takes its
-// place.
+// keeps it in the slot; where it is missing (XP), GetTickCount extended to 64 bits
+// (host/tick_extension.h) takes its place.
 //
 // This file must be linked as an object (not from an archive): the thread library refers to
 // the slot only after every archive of ours has been searched. cmake/CorvaneShippedFiles.cmake
@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <cstdint>
+
+#include "host/tick_extension.h"
 
 namespace {
 using TickCount64 = ULONGLONG(WINAPI*)();
@@ -28,24 +30,11 @@ TickCount64 tickCount64Slot __asm__("__imp__GetTickCount64@0") = &firstTickCount
 
 namespace {
 
-// Milliseconds since the first call, plus GetTickCount's value then: every step is the
-// difference of two 32-bit readings, which stays right across GetTickCount's wrap after
-// 49.7 days (as long as some thread asks once in that time; the thread library asks on every
-// timed wait). A reading older than the stored one (another thread got in between) leaves
-// the count where it is, so the count never goes back.
 std::atomic<uint64_t> extendedTicks{0};
 static_assert(std::atomic<uint64_t>::is_always_lock_free);
 
 ULONGLONG WINAPI extendedTickCount() {
-    const uint32_t now = GetTickCount();
-    uint64_t seen = extendedTicks.load();
-    for (;;) {
-        const uint32_t step = now - static_cast<uint32_t>(seen);
-        if (seen != 0 && step >= 0x80000000u) return seen;
-        // 0 marks "never read"; a first reading of 0 counts as 1.
-        const uint64_t next = seen != 0 ? seen + step : (now != 0 ? now : 1);
-        if (extendedTicks.compare_exchange_weak(seen, next)) return next;
-    }
+    return corvane::extendTickCount(extendedTicks, GetTickCount());
 }
 
 ULONGLONG WINAPI firstTickCount64() {
