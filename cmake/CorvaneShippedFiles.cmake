@@ -14,8 +14,9 @@ include_guard(GLOBAL)
 
 # The time written into the PE header of a shipped file: the release script's
 # SOURCE_DATE_EPOCH (the commit's date), else 0, as the linker writes it
-# (--no-insert-timestamp). Read at every configure.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
+# (--no-insert-timestamp). Read at every configure; an empty or malformed value counts as
+# none, since objcopy would then write the current time.
+if("$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
   set(CORVANE_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 else()
   set(CORVANE_SOURCE_DATE_EPOCH 0)
