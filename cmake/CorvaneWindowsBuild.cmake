@@ -19,7 +19,8 @@ add_link_options(-static -static-libgcc -static-libstdc++ "LINKER:--dynamicbase,
 # map comes last, so it wins where the build folder lies inside the tree), and the linker
 # writes no time into the PE and export headers.
 add_compile_options(
-  "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.;-ffile-prefix-map=${CMAKE_BINARY_DIR}=build>")
+  "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>"
+  "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}=build>")
 add_link_options("LINKER:--no-insert-timestamp")
 
 # The DLL and the tray manager ship: version resource, Windows XP, stripped.
