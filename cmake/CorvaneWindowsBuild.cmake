@@ -14,6 +14,18 @@ add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-msse2;-mfpmath=sse;-mstackreal
 # ASLR and DEP are switched on for every image.
 add_link_options(-static -static-libgcc -static-libstdc++ "LINKER:--dynamicbase,--nxcompat")
 
+# Two builds of one commit give the same bytes, wherever the tree and the build folder lie:
+# paths in debug information and __FILE__ are written relative to them (the build folder's
+# map comes last, so it wins where the build folder lies inside the tree), and the linker
+# writes no time into the PE and export headers.
+add_compile_options(
+  "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>"
+  "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}=build>")
+add_link_options("LINKER:--no-insert-timestamp")
+
+# The DLL and the tray manager ship: version resource, Windows XP, stripped.
+include(CorvaneShippedFiles)
+
 # Test programs run under Wine, in a prefix inside the build folder (never the user's own
 # ~/.wine); wine-run.sh creates it on first use.
 set(CORVANE_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH

@@ -116,7 +116,9 @@ bool JetAudioPlugin::leaveTrayManager() noexcept {
     slotIndex.store(kPageThreadAskedToStop);
     HWND closed = nullptr;
     bool ended = false;
-    const ULONGLONG start = GetTickCount64();
+    // DWORD differences of GetTickCount stay right across its wrap (GetTickCount64 is not on
+    // Windows XP).
+    const DWORD start = GetTickCount();
     for (;;) {
         const HWND window = pageWindow.load();
         if (window != nullptr && window != closed) {
@@ -127,7 +129,7 @@ bool JetAudioPlugin::leaveTrayManager() noexcept {
             ended = WaitForSingleObject(pageThread, kPageThreadEndMilliseconds) == WAIT_OBJECT_0;
             break;
         }
-        if (GetTickCount64() - start >= kPageThreadEndMilliseconds) break;
+        if (GetTickCount() - start >= kPageThreadEndMilliseconds) break;
         Sleep(kPageThreadPollMilliseconds);
     }
     if (ended) {

@@ -28,7 +28,7 @@ step "sanitizer tests"
 ctest --test-dir "$build/sanitize" -j "$jobs" --timeout 900 --output-on-failure
 
 step "windows i686 build"
-cmake -S "$root" -B "$build/win32" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$root" -B "$build/win32" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw.cmake" >/dev/null
 cmake --build "$build/win32" -j "$jobs"
 step "windows tests under wine"

@@ -1,20 +1,8 @@
 #include "resources/panel_bitmap/indexed_image.h"
 
+#include "resources/little_endian.h"
+
 namespace corvane::panel_bitmap {
-
-namespace {
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-}  // namespace
 
 std::vector<uint8_t> encodeBmp(const IndexedImage& image) {
     constexpr uint32_t kFileHeaderSize = 14;
@@ -28,21 +16,21 @@ std::vector<uint8_t> encodeBmp(const IndexedImage& image) {
     out.reserve(bitsOffset + imageSize);
     out.push_back('B');
     out.push_back('M');
-    put32(out, bitsOffset + imageSize);  // file size
-    put32(out, 0);                       // two reserved words
-    put32(out, bitsOffset);
+    putLe32(out, bitsOffset + imageSize);  // file size
+    putLe32(out, 0);                       // two reserved words
+    putLe32(out, bitsOffset);
 
-    put32(out, kInfoHeaderSize);
-    put32(out, static_cast<uint32_t>(image.width));
-    put32(out, static_cast<uint32_t>(image.height));  // positive: bottom-up
-    put16(out, 1);                                    // planes
-    put16(out, 8);                                    // bits per pixel
-    put32(out, 0);                                    // BI_RGB
-    put32(out, imageSize);
-    put32(out, 2835);  // 72 dots per inch, in pixels per metre
-    put32(out, 2835);
-    put32(out, 256);  // colours used
-    put32(out, 256);  // colours important
+    putLe32(out, kInfoHeaderSize);
+    putLe32(out, static_cast<uint32_t>(image.width));
+    putLe32(out, static_cast<uint32_t>(image.height));  // positive: bottom-up
+    putLe16(out, 1);                                    // planes
+    putLe16(out, 8);                                    // bits per pixel
+    putLe32(out, 0);                                    // BI_RGB
+    putLe32(out, imageSize);
+    putLe32(out, 2835);  // 72 dots per inch, in pixels per metre
+    putLe32(out, 2835);
+    putLe32(out, 256);  // colours used
+    putLe32(out, 256);  // colours important
 
     for (const Rgb& c : image.palette) {
         out.push_back(c.b);

@@ -146,9 +146,7 @@ TEST(RecordQueue, LoadPackedOfNullDataIsRefused) {
 // A record stored shorter than its header reads as zeros beyond its end, so its size field
 // is 0 and the effect drops it unread.
 TEST(RecordQueue, ShortStoredRecordPeeksAsZeroBeyondItsEnd) {
-    Bytes value;
-    putWord(value, 3);
-    value.insert(value.end(), {0xFF, 0xFF, 0xFF});
+    const Bytes value{3, 0, 0, 0, 0xFF, 0xFF, 0xFF};  // length word 3, then three bytes
     RecordQueue queue;
     ASSERT_EQ(loadExact(queue, value), 1);
     ControlRecordHeader header;

@@ -30,7 +30,10 @@ std::string tempFile(const char* name) {
 
 // Runs jetaudio_host.exe with `arguments`; its exit code, or -1 if it could not start.
 int runHost(const std::string& arguments) {
-    std::string command = "\"" + besideThisProgram("jetaudio_host.exe") + "\" " + arguments;
+    std::string command = "\"";
+    command += besideThisProgram("jetaudio_host.exe");
+    command += "\" ";
+    command += arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane_version.h"
 #include "effects/headphones_effect.h"
 #include "effects/headphones_parameters.h"
 #include "framework/owned.h"
@@ -199,6 +200,35 @@ TEST(Lv2Description, AudioBypassAndLatencyPorts) {
     EXPECT_EQ(portRange(plugin, latency).maximum, 0.0f);
     EXPECT_TRUE(lilv_plugin_has_latency(plugin));
     EXPECT_EQ(lilv_plugin_get_latency_port_index(plugin), uint32_t{kLatency});
+}
+
+// The release's version as hosts read it (LV2 has no major version: minor = 100 * major +
+// minor, at least 1, micro = patch), and the licence.
+TEST(Lv2Description, VersionAndLicenceOfTheRelease) {
+    Bundle bundle;
+    const LilvPlugin* plugin = bundle.plugin();
+    ASSERT_NE(plugin, nullptr);
+    const auto integer = [&](const char* predicate) {
+        LilvNodes* values = lilv_plugin_get_value(plugin, bundle.uri(predicate));
+        int value = -1;
+        if (values != nullptr && lilv_nodes_size(values) == 1 &&
+            lilv_node_is_int(lilv_nodes_get_first(values)))
+            value = lilv_node_as_int(lilv_nodes_get_first(values));
+        lilv_nodes_free(values);
+        return value;
+    };
+    EXPECT_EQ(integer(LV2_CORE__minorVersion),
+              100 * CORVANE_VERSION_MAJOR + CORVANE_VERSION_MINOR);
+    EXPECT_GE(integer(LV2_CORE__minorVersion), 1);
+    EXPECT_EQ(integer(LV2_CORE__microVersion), CORVANE_VERSION_PATCH);
+
+    LilvNodes* licences =
+        lilv_plugin_get_value(plugin, bundle.uri("http://usefulinc.com/ns/doap#license"));
+    ASSERT_NE(licences, nullptr);
+    ASSERT_EQ(lilv_nodes_size(licences), 1u);
+    EXPECT_STREQ(lilv_node_as_uri(lilv_nodes_get_first(licences)),
+                 "http://opensource.org/licenses/MIT");
+    lilv_nodes_free(licences);
 }
 
 TEST(Lv2Instantiate, RefusesRatesOutsideTheEngineLimits) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "tools/tray_manager/tray_resources.h"
+
 namespace corvane::tray_manager {
 
 namespace {
@@ -49,6 +51,7 @@ bool TrayWindow::create(HINSTANCE instance) {
     windowClass.hInstance = instance;
     windowClass.lpszClassName = kWindowClass;
     if (RegisterClassA(&windowClass) == 0) return false;
+    this->instance = instance;
     taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
     // A hidden top-level window: the icon's menu needs one to become the foreground window.
     window = CreateWindowExA(WS_EX_TOOLWINDOW, kWindowClass, kIconTip, WS_POPUP, 0, 0, 0, 0,
@@ -141,7 +144,13 @@ void TrayWindow::addIcon() {
     icon.uID = kIconId;
     icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     icon.uCallbackMessage = kIconMessage;
-    icon.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    // The program's own icon at the small size the notification area shows; a program
+    // without it (a test that links the window) shows the stock one.
+    const char* const iconId = MAKEINTRESOURCEA(VEDUVUVU_IDI_APPLICATION);
+    icon.hIcon = static_cast<HICON>(LoadImageA(instance, iconId, IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    if (icon.hIcon == nullptr) icon.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
     std::strncpy(icon.szTip, kIconTip, sizeof icon.szTip - 1);
     // Without a notification area the manager still serves the plug-ins.
     iconShown = Shell_NotifyIconA(NIM_ADD, &icon) != FALSE;

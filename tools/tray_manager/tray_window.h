@@ -44,6 +44,7 @@ private:
 
     ControlBlock& block;
     SlotRegistry slots;
+    HINSTANCE instance = nullptr;  // the module whose icon the notification area shows
     HWND window = nullptr;
     UINT taskbarCreated = 0;  // sent when the notification area is (re)created
     bool iconShown = false;

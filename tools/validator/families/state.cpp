@@ -77,9 +77,13 @@ std::string describe(const Records& records) {
     std::string text;
     for (const RecordBytes& r : records) {
         if (!text.empty()) text += ' ';
-        text += "t" + std::to_string(static_cast<int32_t>(wordAt(r, 8))) + "/s" +
-                std::to_string(static_cast<int32_t>(wordAt(r, 12))) + "/" +
-                std::to_string(r.size()) + "b";
+        text += 't';
+        text += std::to_string(static_cast<int32_t>(wordAt(r, 8)));
+        text += "/s";
+        text += std::to_string(static_cast<int32_t>(wordAt(r, 12)));
+        text += '/';
+        text += std::to_string(r.size());
+        text += 'b';
     }
     return text;
 }
