@@ -5,31 +5,30 @@
 # the installer record the same dates from any build of one commit.
 #
 # In: CORVANE_STAGED_FILES (names in the install prefix), CORVANE_NM, CORVANE_STRIP.
+
+# Runs the command after `what`; stops the install when it fails. Its output is in `output`.
+function(run_or_stop what)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE out ERROR_QUIET RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cannot ${what}: ${ARGN}")
+  endif()
+  set(output "${out}" PARENT_SCOPE)
+endfunction()
+
 set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 foreach(name IN LISTS CORVANE_STAGED_FILES)
   set(file "${prefix}/${name}")
   if(name MATCHES "\\.(dll|exe)$")
-    execute_process(COMMAND "${CORVANE_NM}" "${file}" OUTPUT_VARIABLE symbols
-                    ERROR_QUIET RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-      message(FATAL_ERROR "${CORVANE_NM} cannot read ${file}")
-    endif()
-    if(NOT symbols STREQUAL "")
+    run_or_stop("list the symbols of ${file}" "${CORVANE_NM}" "${file}")
+    if(NOT output STREQUAL "")
       message(STATUS "Stripping: ${file}")
-      execute_process(COMMAND "${CORVANE_STRIP}" "${file}" RESULT_VARIABLE status)
-      if(NOT status EQUAL 0)
-        message(FATAL_ERROR "${CORVANE_STRIP} failed on ${file}")
-      endif()
+      run_or_stop("strip ${file}" "${CORVANE_STRIP}" "${file}")
     endif()
   endif()
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    execute_process(COMMAND touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" "${file}"
-                    RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-      message(FATAL_ERROR "cannot set the date of ${file}")
-    endif()
+    run_or_stop("set the date of ${file}" touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" "${file}")
   endif()
 endforeach()
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  execute_process(COMMAND touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" "${prefix}")
+  run_or_stop("set the date of ${prefix}" touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" "${prefix}")
 endif()

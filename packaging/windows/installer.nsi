@@ -35,6 +35,7 @@ RequestExecutionLevel highest
 SetCompressor /SOLID lzma
 ; The files keep the dates they were staged with (the release's date).
 SetDateSave on
+BrandingText "${PRODUCT_NAME} ${VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
 
@@ -55,6 +56,7 @@ VIAddVersionKey "OriginalFilename" "corvane-headphones-${VERSION}-win32-setup.ex
 
 !insertmacro MUI_UNPAGE_CONFIRM
 !define MUI_COMPONENTSPAGE_TEXT_TOP "The program files are removed. Tick $\"Remove my settings$\" to remove the plug-in's settings from your registry as well; otherwise they stay for a later install."
+!define MUI_COMPONENTSPAGE_NODESC
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 
