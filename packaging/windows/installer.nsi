@@ -91,25 +91,29 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-; $0 += the size in bytes of the file $1 in $INSTDIR.
-Function AddFileSize
+; What is done with each shipped file (ForEachShippedFile, installer_config.nsh).
+!macro InstallFile name
+  File "${STAGE}/${name}"
+!macroend
+!macro RemoveFile name
+  Delete "$INSTDIR\${name}"
+!macroend
+; $0 += the size in bytes of the file in $INSTDIR.
+!macro AddFileSize name
   ClearErrors
-  FileOpen $2 "$INSTDIR\$1" r
+  FileOpen $2 "$INSTDIR\${name}" r
   ${IfNot} ${Errors}
     FileSeek $2 0 END $3
     FileClose $2
     IntOp $0 $0 + $3
   ${EndIf}
-FunctionEnd
+!macroend
 
 Section "${PRODUCT_NAME}" SecFiles
   SectionIn RO
   SetOutPath "$INSTDIR"
   !insertmacro EndTrayManager
-  File "${STAGE}/corvane_headphones.dll"
-  File "${STAGE}/veduvuvu.exe"
-  File "${STAGE}/README.txt"
-  File "${STAGE}/LICENSE.txt"
+  !insertmacro ForEachShippedFile InstallFile
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   ; SHCTX: HKLM for all users, HKCU for this user (.onInit).
@@ -125,16 +129,8 @@ Section "${PRODUCT_NAME}" SecFiles
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
   ; In KB, of the files this installer put there (not whatever else the folder holds).
   StrCpy $0 0
-  StrCpy $1 "corvane_headphones.dll"
-  Call AddFileSize
-  StrCpy $1 "veduvuvu.exe"
-  Call AddFileSize
-  StrCpy $1 "README.txt"
-  Call AddFileSize
-  StrCpy $1 "LICENSE.txt"
-  Call AddFileSize
-  StrCpy $1 "${UNINSTALLER}"
-  Call AddFileSize
+  !insertmacro ForEachShippedFile AddFileSize
+  !insertmacro AddFileSize "${UNINSTALLER}"
   IntOp $0 $0 + 1023
   IntOp $0 $0 / 1024
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
@@ -146,10 +142,7 @@ Section "un.Program files" UnSecFiles
   !insertmacro EndTrayManager
   ; Only the files the installer put there: the folder may be one the user also keeps
   ; other things in, so it goes only when nothing else is left in it.
-  Delete "$INSTDIR\corvane_headphones.dll"
-  Delete "$INSTDIR\veduvuvu.exe"
-  Delete "$INSTDIR\README.txt"
-  Delete "$INSTDIR\LICENSE.txt"
+  !insertmacro ForEachShippedFile RemoveFile
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
