@@ -15,6 +15,7 @@ native_packages=(
   fonts-liberation fonts-wine
   lv2-dev lilv-utils liblilv-dev sordi  # sordi: sord_validate, which lv2_validate runs
   pipewire pipewire-bin
+  nsis dpkg-dev lintian unzip  # scripts/release.sh and its checks: the installer, the .deb
 )
 i386_packages=(wine wine32)
 

@@ -23,6 +23,7 @@ declare -A allowed=(
   [lv2]="*"
   [tests]="*"
   [bench]="*"
+  [packaging]=""
 )
 
 check_tree() {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native build (unit tests), the same tests with
 # AddressSanitizer and UndefinedBehaviorSanitizer, the Windows i686 build under Wine, the
-# threaded code under ThreadSanitizer, and a bounded fuzzing run of every parser of outside
-# bytes (FUZZ_SECONDS in all, default 60). Exits non-zero on any failure.
+# release packages (scripts/release.sh) and their checks, the threaded code under
+# ThreadSanitizer, and a bounded fuzzing run of every parser of outside bytes (FUZZ_SECONDS in
+# all, default 60). Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_ROOT:-$root/build}
@@ -41,6 +42,13 @@ trap end_wine_session EXIT
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$build/win32" -j "$jobs" --timeout 900 --output-on-failure
 end_wine_session
+
+step "release packages: made by scripts/release.sh, then checked as users meet them"
+# The .deb with lintian, unpacked, in LV2 hosts; the zip and the installer under Wine in a
+# prefix of their own, with the jetAudio stand-in of the Windows build above.
+BUILD_ROOT="$build" JOBS="$jobs" bash "$root/scripts/release.sh"
+bash "$root/tests/release/check_linux_package.sh" "$build"
+bash "$root/tests/release/check_windows_packages.sh" "$build"
 
 step "thread sanitizer: parameters written during processing, the render tool's threads"
 # Only what the threads touch is built: the effect's cross-thread test and the render tool
