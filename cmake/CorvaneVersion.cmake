@@ -5,7 +5,8 @@
 include_guard(GLOBAL)
 
 set(CORVANE_PRODUCT_NAME "Corvane Headphones")
-set(CORVANE_COPYRIGHT "Copyright (C) 2027 The Corvane Headphones authors")
+set(CORVANE_PUBLISHER "The Corvane Headphones developers")
+set(CORVANE_COPYRIGHT "Copyright (C) 2027 ${CORVANE_PUBLISHER}")
 # LV2 has no major version; its minor version must be at least 1 (0 marks a plug-in as
 # unstable to hosts). 100 * major + minor keeps every release above the one before.
 math(EXPR CORVANE_LV2_MINOR_VERSION "100 * ${PROJECT_VERSION_MAJOR} + ${PROJECT_VERSION_MINOR}")
