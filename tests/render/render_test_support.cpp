@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/support/lcg.h"
 
@@ -38,7 +40,8 @@ std::string readText(const fs::path& path) {
 constexpr uid_t kNobody = 65534;
 
 // Starts `words` (a program and its arguments) with stdout and stderr going to files in
-// `captures`; returns the child's process id.
+// `captures`, in a process group of its own (so that what it starts can be ended with it);
+// returns the child's process id.
 int launch(std::vector<std::string> words, const RunSettings& settings, const fs::path& captures,
            const std::vector<std::string>& environment = {}) {
     const std::string outPath = (captures / "stdout").string();
@@ -58,6 +61,7 @@ int launch(std::vector<std::string> words, const RunSettings& settings, const fs
 
     const pid_t child = ::fork();
     if (child == 0) {
+        ::setpgid(0, 0);
         if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
         const int in = ::open(settings.standardInput.c_str(), O_RDONLY);
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -79,12 +83,33 @@ int launch(std::vector<std::string> words, const RunSettings& settings, const fs
         ::_exit(127);
     }
     if (child < 0) ADD_FAILURE() << "fork failed";
+    if (child > 0) ::setpgid(child, child);  // also here, so it holds before either goes on
     return child;
 }
 
-ToolRun collect(int child, const fs::path& captures) {
+// Waits for `child` at most kProgramLimitSeconds; a child still running then is killed and the
+// test fails. Either way whatever is left of its process group (a helper a shell started in
+// the background) is killed, so nothing a test started outlives it.
+ToolRun collect(int child, const fs::path& captures, const std::string& program) {
     ToolRun run;
     if (child < 0) return run;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(kProgramLimitSeconds);
+    // Looked at without reaping: until it is reaped, the ended child keeps its number, so the
+    // group kill below cannot reach a process that took the number over.
+    for (;;) {
+        siginfo_t info{};
+        const int looked = ::waitid(P_PID, static_cast<id_t>(child), &info,
+                                    WEXITED | WNOHANG | WNOWAIT);
+        if ((looked == 0 && info.si_pid == child) || (looked < 0 && errno != EINTR)) break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ADD_FAILURE() << program << " (process " << child << ") did not end within "
+                          << kProgramLimitSeconds << " s; killed";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(-child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -119,39 +144,51 @@ ToolRun runTool(const std::vector<std::string>& arguments, const RunSettings& se
         words[0] = copy.string();
     }
     words.insert(words.end(), arguments.begin(), arguments.end());
-    return collect(launch(words, settings, captures), captures);
+    return collect(launch(words, settings, captures), captures, words[0]);
 }
 
 ToolRun runShell(const std::string& command, const RunSettings& settings) {
     const fs::path captures = makeTemporaryFolder("corvane-render-capture-");
     return collect(launch({"/bin/sh", "-c", command}, settings, captures,
                           {std::string("CORVANE_RENDER=") + CORVANE_RENDER_TOOL}),
-                   captures);
+                   captures, "/bin/sh -c " + command);
 }
 
-RunningTool::RunningTool(const std::vector<std::string>& arguments, const RunSettings& settings)
-    : captures_(makeTemporaryFolder("corvane-render-capture-")) {
-    std::vector<std::string> words{CORVANE_RENDER_TOOL};
-    words.insert(words.end(), arguments.begin(), arguments.end());
+RunningProgram::RunningProgram(const std::vector<std::string>& words,
+                               const RunSettings& settings)
+    : program_(words.at(0)), captures_(makeTemporaryFolder("corvane-render-capture-")) {
     pid_ = launch(words, settings, captures_);
 }
 
-RunningTool::~RunningTool() {
+RunningProgram::~RunningProgram() {
     if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
+        ::kill(-pid_, SIGKILL);
         wait();
     }
 }
 
-void RunningTool::signal(int signalNumber) const {
+void RunningProgram::signal(int signalNumber) const {
     if (pid_ > 0) ::kill(pid_, signalNumber);
 }
 
-ToolRun RunningTool::wait() {
+ToolRun RunningProgram::wait() {
     const int child = pid_;
     pid_ = -1;
-    return collect(child, captures_);
+    return collect(child, captures_, program_);
 }
+
+namespace {
+
+std::vector<std::string> toolWords(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{CORVANE_RENDER_TOOL};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+}
+
+}  // namespace
+
+RunningTool::RunningTool(const std::vector<std::string>& arguments, const RunSettings& settings)
+    : RunningProgram(toolWords(arguments), settings) {}
 
 ScratchFolder::ScratchFolder() : path_(makeTemporaryFolder("corvane-render-test-")) {}
 
