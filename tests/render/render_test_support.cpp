@@ -9,13 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
+#include "tests/support/child_process_end.h"
 #include "tests/support/lcg.h"
 
 namespace corvane::render_test {
@@ -93,26 +92,13 @@ int launch(std::vector<std::string> words, const RunSettings& settings, const fs
 ToolRun collect(int child, const fs::path& captures, const std::string& program) {
     ToolRun run;
     if (child < 0) return run;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(kProgramLimitSeconds);
-    // Looked at without reaping: until it is reaped, the ended child keeps its number, so the
-    // group kill below cannot reach a process that took the number over.
-    for (;;) {
-        siginfo_t info{};
-        const int looked = ::waitid(P_PID, static_cast<id_t>(child), &info,
-                                    WEXITED | WNOHANG | WNOWAIT);
-        if ((looked == 0 && info.si_pid == child) || (looked < 0 && errno != EINTR)) break;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ADD_FAILURE() << program << " (process " << child << ") did not end within "
-                          << kProgramLimitSeconds << " s; killed";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const test::ChildEnd end =
+        test::endChildWithin(child, std::chrono::seconds(kProgramLimitSeconds));
+    if (!end.inTime) {
+        ADD_FAILURE() << program << " (process " << child << ") did not end within "
+                      << kProgramLimitSeconds << " s; killed";
     }
-    ::kill(-child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = end.status;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = readText(captures / "stdout");
     run.err = readText(captures / "stderr");
