@@ -46,6 +46,12 @@ static_assert(sizeof(ControlBlock) == 16396);
 
 inline constexpr const char* kControlBlockName = "VESK_CTL";
 inline constexpr const char* kTrayManagerProgram = "veduvuvu.exe";
+// The tray manager's single-instance lock: a mutex that the serving manager owns from before
+// it publishes its window until after it has withdrawn it. A manager that finds it owned ends
+// at once. The plug-ins only look whether it exists (which takes no ownership, so a starting
+// manager is never turned away by a plug-in looking): while it does, a manager is starting,
+// serving or ending.
+inline constexpr const char* kTrayManagerLockName = "VESK_CTL.manager";
 
 // WM_COMMAND codes (in wParam) the plug-ins send to managerWindow.
 enum ManagerCommand : uint32_t {

@@ -23,6 +23,9 @@ constexpr const char* kNoManagerMessage =
     "Cannot connect to VESK manager\nPlugin property page will be unavailable";
 constexpr int kManagerWaitPolls = 500;
 constexpr DWORD kManagerPollMilliseconds = 10;
+// A start that ends without a manager is tried again while the wait lasts, this many in all:
+// enough to outlast a manager that was ending, few enough for one that cannot start at all.
+constexpr int kManagerStarts = 3;
 constexpr UINT kManagerReplyMilliseconds = 1000;
 // How long destruction waits for the page thread; it normally ends within one poll.
 constexpr DWORD kPageThreadEndMilliseconds = 10000;
@@ -33,16 +36,49 @@ HWND publishedManagerWindow(const ControlBlock& block) noexcept {
     return window != nullptr && IsWindow(window) ? window : nullptr;
 }
 
-// Waits until a manager window is published: at most kManagerWaitPolls polls, and no longer
-// than the manager we started (if any) runs: one that ends without publishing (a manager
-// started at the same moment by another player won) leaves the other's window, or nothing
-// to wait for.
-HWND waitForManagerWindow(const ControlBlock& block, HANDLE startedManager) noexcept {
+// The process of a manager started for this object, closed when it goes.
+class StartedManager {
+public:
+    StartedManager() : process(startTrayManager()) {}
+    ~StartedManager() { close(); }
+    StartedManager(const StartedManager&) = delete;
+    StartedManager& operator=(const StartedManager&) = delete;
+
+    // True once it has ended, or when none could be started.
+    bool ended() const {
+        return process == nullptr || WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    }
+    void startAgain() noexcept {
+        close();
+        process = startTrayManager();
+    }
+
+private:
+    void close() noexcept {
+        if (process != nullptr) CloseHandle(process);
+        process = nullptr;
+    }
+    HANDLE process;
+};
+
+// Starts a manager and waits until one has published its window: at most kManagerWaitPolls
+// polls in all. The manager started here may end without publishing and yet another is on its
+// way: players that start together each start one, and all but one end at once on the
+// single-instance lock, before the one that stays has published its window; one started
+// while a manager is ending ends too. So the end of ours stops the wait only once the lock is
+// gone as well, and then a manager is started again (the one that held the lock has ended
+// without publishing), up to kManagerStarts in all.
+HWND startAndWaitForManager(const ControlBlock* block) noexcept {
+    StartedManager started;
+    if (block == nullptr) return nullptr;
+    int starts = 1;
     for (int poll = 0;; ++poll) {
-        if (const HWND window = publishedManagerWindow(block)) return window;
+        if (const HWND window = publishedManagerWindow(*block)) return window;
         if (poll == kManagerWaitPolls) return nullptr;
-        if (startedManager == nullptr || WaitForSingleObject(startedManager, 0) == WAIT_OBJECT_0) {
-            return publishedManagerWindow(block);
+        if (started.ended() && !trayManagerLockExists()) {
+            if (starts == kManagerStarts) return publishedManagerWindow(*block);
+            started.startAgain();
+            ++starts;
         }
         Sleep(kManagerPollMilliseconds);
     }
@@ -76,19 +112,20 @@ void JetAudioPlugin::registerWithTrayManager() noexcept {
     // A manager that runs is used as it is: starting another one for every object would cost
     // a process start each time, and such a start, arriving late, could outlive the running
     // manager and stay behind as a manager nobody asked for.
-    HWND manager = block != nullptr ? publishedManagerWindow(*block) : nullptr;
-    if (manager == nullptr) {
-        const HANDLE startedManager = startTrayManager();
-        if (block != nullptr) manager = waitForManagerWindow(*block, startedManager);
-        if (startedManager != nullptr) CloseHandle(startedManager);
-    }
-    if (manager == nullptr) {
-        MessageBoxA(nullptr, kNoManagerMessage, factory->infoString(1), MB_ICONERROR);
-        return;
-    }
-
+    HWND manager = nullptr;
     DWORD_PTR answer = 0;
-    if (!sendToManager(manager, CMD_ALLOCATE_SLOT, 0, &answer)) return;
+    for (int attempt = 1;; ++attempt) {
+        manager = block != nullptr ? publishedManagerWindow(*block) : nullptr;
+        if (manager == nullptr) manager = startAndWaitForManager(block);
+        if (manager == nullptr) {
+            MessageBoxA(nullptr, kNoManagerMessage, factory->infoString(1), MB_ICONERROR);
+            return;
+        }
+        if (sendToManager(manager, CMD_ALLOCATE_SLOT, 0, &answer)) break;
+        // A manager that is there and does not answer is given up on; one that went away as
+        // it was asked (it was ending) is followed by the next.
+        if (IsWindow(manager) || attempt == 2) return;
+    }
     const auto slot = static_cast<int32_t>(answer);
     if (slot < 0 || slot >= ControlBlock::kSlotCount) return;
     slotIndex.store(slot);

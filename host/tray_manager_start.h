@@ -11,4 +11,8 @@ namespace corvane {
 // veduvuvu.exe beside this module or it cannot be started.
 HANDLE startTrayManager() noexcept;
 
+// True while the tray manager's single-instance lock exists: a manager is starting, serving or
+// ending. Only looks; it never takes the lock.
+bool trayManagerLockExists() noexcept;
+
 }  // namespace corvane

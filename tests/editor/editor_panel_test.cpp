@@ -132,21 +132,23 @@ TEST_F(EditorPanel, DestroyingTheEditorWhileThePanelLivesTakesThePanelWindowAlon
 
 // From another thread the editor cannot end the panel window itself: it asks the panel's thread
 // to, and waits for that, so the object still outlives its window.
+// In a child process: a destroy that hangs is ended with it.
 TEST_F(EditorPanel, DestroyFromAnotherThreadEndsThePanelOnItsOwnThread) {
+    if (gui_test::ranInChildProcess(60s)) return;
     attach();
     ASSERT_EQ(createPanel(0, 0, 0, 0), 1);
     HWND window = panel();
     ASSERT_NE(window, nullptr);
-    auto done = std::make_shared<std::atomic<bool>>(false);  // outlives a detached thread
+    std::atomic<bool> done{false};
     void* editor = editor_;
     editor_ = nullptr;
-    std::thread other([editor, done] {
+    std::thread other([editor, &done] {
         PluginUnderTest::destroyEditor(editor);
-        *done = true;
+        done = true;
     });
-    const bool ended = gui_test::pumpUntil([&] { return done->load(); }, 5s);
-    EXPECT_TRUE(ended);
-    if (ended) other.join(); else other.detach();  // never wait on a thread that hangs
+    EXPECT_TRUE(gui_test::pumpUntil([&] { return done.load(); }, 5s))
+        << "destroy from another thread did not return while the panel's thread pumped";
+    other.join();  // if it hangs, the parent ends this process
     EXPECT_FALSE(IsWindow(window));
 }
 

@@ -116,35 +116,37 @@ TEST_F(EditorWidgets, RefreshShowsSliderValuesChangedElsewhere) {
 // jetAudio refreshes from its own thread. Here another thread sets the gain and refreshes
 // hundreds of times while the user drags the gain slider on the panel's thread; the panel must
 // neither crash nor wait for it, and once the calls stop it shows the last value set.
+// In a child process: a refresh that hangs is ended with it.
 TEST_F(EditorWidgets, RefreshFromAnotherThreadDuringADrag) {
+    if (gui_test::ranInChildProcess(60s)) return;
     HWND slider = item(kGain);
     gui_test::leftDown(slider, 60, 8);
     gui_test::pumpPending();
 
     void* effect = plugin_.effect();
     void* editor = editor_;
-    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<bool> done{false};
     const auto setAndRefresh = [effect, editor](float gain) {
         callSlot<void>(effect, effect_slot::setParameterValue, int32_t{1}, gain);
         callSlot<int32_t>(editor, editor_slot::refresh);
     };
-    std::thread other([setAndRefresh, done] {
+    std::thread other([setAndRefresh, &done] {
         for (int i = 0; i < 400; ++i) {
             setAndRefresh(static_cast<float>(i % 100) / 100.0f);
             std::this_thread::sleep_for(200us);  // spread over many of the drag's motions
         }
-        *done = true;
+        done = true;
     });
     int direction = -1;
     const bool finished = gui_test::pumpUntil(
         [&] {
             gui_test::pointerMove(slider, 60 + direction, 8, MK_LBUTTON);
             direction = -direction;
-            return done->load();
+            return done.load();
         },
         10s);
-    EXPECT_TRUE(finished);
-    if (finished) other.join(); else other.detach();  // never wait on a thread that hangs
+    EXPECT_TRUE(finished) << "the refreshes from another thread did not finish during the drag";
+    other.join();  // if it hangs, the parent ends this process
     gui_test::pumpPending();
 
     // The last word from elsewhere, with the pointer still: the panel takes it over, and the

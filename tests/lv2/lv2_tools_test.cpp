@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -19,6 +20,7 @@
 
 #include "lv2/plugin_ports.h"
 #include "tests/render/render_test_support.h"
+#include "tests/support/child_process_end.h"
 
 extern char** environ;
 
@@ -31,6 +33,8 @@ struct CommandRun {
     int exitCode = -1;   // 128 + signal number when the program was killed
     std::string output;  // stdout and stderr together
 };
+
+constexpr std::chrono::seconds kCommandLimit{120};
 
 // Runs a program found on PATH with LV2_PATH naming only the build tree's bundles, so that
 // plug-ins installed on the machine cannot stand in for ours.
@@ -54,16 +58,23 @@ CommandRun runCommand(std::vector<std::string> words) {
     posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    // A process group of its own, so that the limit ends whatever it started too.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t child = 0;
-    const int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int error =
+        posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         ADD_FAILURE() << "cannot start " << words[0] << ": " << std::strerror(error);
         return run;
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const test::ChildEnd end = test::endChildWithin(child, kCommandLimit);
+    if (!end.inTime) ADD_FAILURE() << words[0] << " did not end within the limit; killed";
+    const int status = end.status;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     std::ifstream stream(outputPath, std::ios::binary);
     std::ostringstream text;

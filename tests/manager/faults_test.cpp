@@ -155,7 +155,7 @@ private:
         self->window = CreateWindowExA(0, "STATIC", "frozen", WS_POPUP, 0, 0, 0, 0, nullptr,
                                        nullptr, nullptr, nullptr);
         SetEvent(self->created);
-        WaitForSingleObject(self->release, INFINITE);
+        WaitForSingleObject(self->release, test::kLongestHangMilliseconds);
         DestroyWindow(self->window);
         return 0;
     }

@@ -24,6 +24,9 @@ inline constexpr const char* kSlotName = "Corvane Headphones (JetAudio)";
 inline constexpr const char* kNoManagerText =
     "Cannot connect to VESK manager\nPlugin property page will be unavailable";
 
+// The longest that a test double stays hung when the test does not let it go.
+inline constexpr DWORD kLongestHangMilliseconds = 120000;
+
 // Polls `done` every 5 ms for at most `milliseconds`; true as soon as it holds.
 inline bool waitUntil(const std::function<bool()>& done, DWORD milliseconds) {
     const ULONGLONG start = GetTickCount64();
@@ -127,7 +130,8 @@ private:
             return wParam == CMD_ALLOCATE_SLOT ? self->allocateAnswer : 0;
         }
         if (self != nullptr && message == WM_APP) {
-            WaitForSingleObject(self->release, INFINITE);  // hung until the test ends
+            // Hung until the test lets go, and never longer than a test may take.
+            WaitForSingleObject(self->release, kLongestHangMilliseconds);
             return 0;
         }
         if (message == WM_CLOSE) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -371,6 +372,14 @@ TEST_F(PropertyPage, DestroyWhileThePageIsOpeningEndsItWithinABound) {
     std::printf("destroy while opening took %llu ms from the request\n",
                 GetTickCount64() - start);
     ASSERT_TRUE(destroyStarted.load());
+    if (!destroyed.load()) {
+        // The destroying thread is stuck: it must not run on into the cases after this one,
+        // so the program ends here (its manager first).
+        ADD_FAILURE() << "destroy did not return within 15 s; the test program ends here";
+        test::TrayManagerEnvironment::process().stop();
+        std::fflush(stdout);
+        TerminateProcess(GetCurrentProcess(), 1);
+    }
     if (destroyer.joinable()) destroyer.join();
     EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
     CloseHandle(thread);

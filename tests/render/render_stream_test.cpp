@@ -151,22 +151,15 @@ TEST(RenderTool, RefusesASymlinkToNothing) {
 
 // ---- streams out: FIFOs, devices, standard output
 
-// Collects everything written into a FIFO on a thread of its own.
+// Collects everything written into a FIFO, in a process of its own (cat): if the tool never
+// opens the FIFO, only that process waits, and the test ends it.
 class FifoReader {
 public:
-    explicit FifoReader(const std::string& path)
-        : thread_([this, path] { bytes_ = fileBytes(path); }) {}
-    ~FifoReader() {
-        if (thread_.joinable()) thread_.join();
-    }
-    const std::string& bytes() {
-        if (thread_.joinable()) thread_.join();
-        return bytes_;
-    }
+    explicit FifoReader(const std::string& path) : cat_({"/bin/cat", path}) {}
+    std::string bytes() { return cat_.wait().out; }
 
 private:
-    std::string bytes_;
-    std::thread thread_;
+    RunningProgram cat_;
 };
 
 // A WAV into a FIFO goes straight through with a header of unknown length, as sox writes
@@ -178,7 +171,7 @@ TEST(RenderTool, WritesAWavStraightIntoAFifo) {
     FifoReader reader(fifo);
     const ToolRun run = runTool({rendered.input, fifo});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string& bytes = reader.bytes();
+    const std::string bytes = reader.bytes();
     EXPECT_TRUE(fs::is_fifo(fifo));
     ASSERT_GE(bytes.size(), 44u);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
@@ -385,15 +378,20 @@ TEST_P(RenderStoppedBySignal, CleansUpAndDiesByTheSignal) {
     ScratchFolder folder;
     const std::string fifo = folder / "in.wav";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    RunningTool tool({fifo, folder / "out.wav"});
-    const int writer = ::open(fifo.c_str(), O_WRONLY);  // waits for the tool to open it
-    ASSERT_GE(writer, 0);
-    writeSound(folder / "source.wav", makeSound(kWav16, 44100, 2, 0.5));
+    const std::string source = folder / "source.wav";
+    writeSound(source, makeSound(kWav16, 44100, 2, 0.5));
     // A live stream: the header of unknown length a streaming writer puts there.
-    std::string bytes = fileBytes(folder / "source.wav");
+    std::string bytes = fileBytes(source);
     bytes.replace(4, 4, std::string("\x24\xF0\xFF\x7F", 4));
     bytes.replace(40, 4, std::string("\x00\xF0\xFF\x7F", 4));
-    ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    writeText(source, bytes);
+    RunningTool tool({fifo, folder / "out.wav"});
+    // The writer, in a process of its own, waits for the tool to open the FIFO, writes the
+    // stream and keeps the FIFO open; the test ends it.
+    RunningProgram writer({"/bin/sh", "-c", "{ cat \"$0\"; sleep " +
+                                                std::to_string(kProgramLimitSeconds) +
+                                                "; } > \"$1\"",
+                           source, fifo});
 
     // The temporary output appears once the tool renders.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -402,7 +400,6 @@ TEST_P(RenderStoppedBySignal, CleansUpAndDiesByTheSignal) {
     ASSERT_EQ(folder.names().size(), 3u) << "the tool did not start rendering";
     tool.signal(signalNumber);
     const ToolRun run = tool.wait();
-    ::close(writer);
     EXPECT_EQ(run.exitCode, 128 + signalNumber) << run.err;
     EXPECT_TRUE(contains(run.err, "interrupted")) << run.err;
     EXPECT_EQ(folder.names(), (std::set<std::string>{"in.wav", "source.wav"}));

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/child_process_end.h"
 #include "tests/support/lcg.h"
 
 namespace corvane::render_test {
@@ -38,7 +39,8 @@ std::string readText(const fs::path& path) {
 constexpr uid_t kNobody = 65534;
 
 // Starts `words` (a program and its arguments) with stdout and stderr going to files in
-// `captures`; returns the child's process id.
+// `captures`, in a process group of its own (so that what it starts can be ended with it);
+// returns the child's process id.
 int launch(std::vector<std::string> words, const RunSettings& settings, const fs::path& captures,
            const std::vector<std::string>& environment = {}) {
     const std::string outPath = (captures / "stdout").string();
@@ -58,6 +60,7 @@ int launch(std::vector<std::string> words, const RunSettings& settings, const fs
 
     const pid_t child = ::fork();
     if (child == 0) {
+        ::setpgid(0, 0);
         if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
         const int in = ::open(settings.standardInput.c_str(), O_RDONLY);
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -79,15 +82,23 @@ int launch(std::vector<std::string> words, const RunSettings& settings, const fs
         ::_exit(127);
     }
     if (child < 0) ADD_FAILURE() << "fork failed";
+    if (child > 0) ::setpgid(child, child);  // also here, so it holds before either goes on
     return child;
 }
 
-ToolRun collect(int child, const fs::path& captures) {
+// Waits for `child` at most kProgramLimitSeconds; a child still running then is killed and the
+// test fails. Either way whatever is left of its process group (a helper a shell started in
+// the background) is killed, so nothing a test started outlives it.
+ToolRun collect(int child, const fs::path& captures, const std::string& program) {
     ToolRun run;
     if (child < 0) return run;
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    const test::ChildEnd end =
+        test::endChildWithin(child, std::chrono::seconds(kProgramLimitSeconds));
+    if (!end.inTime) {
+        ADD_FAILURE() << program << " (process " << child << ") did not end within "
+                      << kProgramLimitSeconds << " s; killed";
     }
+    const int status = end.status;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = readText(captures / "stdout");
     run.err = readText(captures / "stderr");
@@ -119,39 +130,51 @@ ToolRun runTool(const std::vector<std::string>& arguments, const RunSettings& se
         words[0] = copy.string();
     }
     words.insert(words.end(), arguments.begin(), arguments.end());
-    return collect(launch(words, settings, captures), captures);
+    return collect(launch(words, settings, captures), captures, words[0]);
 }
 
 ToolRun runShell(const std::string& command, const RunSettings& settings) {
     const fs::path captures = makeTemporaryFolder("corvane-render-capture-");
     return collect(launch({"/bin/sh", "-c", command}, settings, captures,
                           {std::string("CORVANE_RENDER=") + CORVANE_RENDER_TOOL}),
-                   captures);
+                   captures, "/bin/sh -c " + command);
 }
 
-RunningTool::RunningTool(const std::vector<std::string>& arguments, const RunSettings& settings)
-    : captures_(makeTemporaryFolder("corvane-render-capture-")) {
-    std::vector<std::string> words{CORVANE_RENDER_TOOL};
-    words.insert(words.end(), arguments.begin(), arguments.end());
+RunningProgram::RunningProgram(const std::vector<std::string>& words,
+                               const RunSettings& settings)
+    : program_(words.at(0)), captures_(makeTemporaryFolder("corvane-render-capture-")) {
     pid_ = launch(words, settings, captures_);
 }
 
-RunningTool::~RunningTool() {
+RunningProgram::~RunningProgram() {
     if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
+        ::kill(-pid_, SIGKILL);
         wait();
     }
 }
 
-void RunningTool::signal(int signalNumber) const {
+void RunningProgram::signal(int signalNumber) const {
     if (pid_ > 0) ::kill(pid_, signalNumber);
 }
 
-ToolRun RunningTool::wait() {
+ToolRun RunningProgram::wait() {
     const int child = pid_;
     pid_ = -1;
-    return collect(child, captures_);
+    return collect(child, captures_, program_);
 }
+
+namespace {
+
+std::vector<std::string> toolWords(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{CORVANE_RENDER_TOOL};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
+}
+
+}  // namespace
+
+RunningTool::RunningTool(const std::vector<std::string>& arguments, const RunSettings& settings)
+    : RunningProgram(toolWords(arguments), settings) {}
 
 ScratchFolder::ScratchFolder() : path_(makeTemporaryFolder("corvane-render-test-")) {}
 

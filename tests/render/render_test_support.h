@@ -45,21 +45,35 @@ ToolRun runTool(const std::vector<std::string>& arguments, const RunSettings& se
 // as "$CORVANE_RENDER" in.wav - | sox -t wav - -n stats. `out` is the pipeline's stdout.
 ToolRun runShell(const std::string& command, const RunSettings& settings = {});
 
-// The tool running in the background, for tests that signal it while it works.
-class RunningTool {
+// How long a test waits for any program it started (the tool, a shell, a helper) to end. One
+// still running then is killed, with everything it started, and the test fails saying so.
+inline constexpr int kProgramLimitSeconds = 120;
+
+// A program (its full path first) running in the background in a process group of its own:
+// the tool while a test signals it, or a helper that holds the other end of a FIFO, so that a
+// part that may block forever blocks only that process. The destructor kills what is left.
+class RunningProgram {
 public:
-    RunningTool(const std::vector<std::string>& arguments, const RunSettings& settings = {});
-    ~RunningTool();
-    RunningTool(const RunningTool&) = delete;
-    RunningTool& operator=(const RunningTool&) = delete;
+    RunningProgram(const std::vector<std::string>& words, const RunSettings& settings = {});
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
 
     void signal(int signalNumber) const;
-    // Waits for the tool to end; 128 + signal number when a signal ended it.
+    // Waits for the program to end (at most kProgramLimitSeconds); 128 + signal number when a
+    // signal ended it.
     ToolRun wait();
 
 private:
+    std::string program_;
     int pid_ = -1;
     fs::path captures_;
+};
+
+// The tool running in the background, for tests that signal it while it works.
+class RunningTool : public RunningProgram {
+public:
+    RunningTool(const std::vector<std::string>& arguments, const RunSettings& settings = {});
 };
 
 // True when the tests run as root (owners can be given away, devices made).

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -167,15 +168,21 @@ TEST(DialogBinding, ThreadsCreatingAtTheSameTimeEachGetTheirOwn) {
         for (int round = 0; round < kRounds; ++round) {
             Recorder owner;
             DialogTemplate dialog;
+            const int target = kThreads * (round + 1);
             if (!dialog.write(plainFrame(WS_POPUP), {})) {
                 ++failures;
+                ++registered;  // the others need not wait for this one
                 continue;
             }
             PendingDialog pending(&owner);
-            // Every thread registers before any of them creates its window.
-            const int target = kThreads * (round + 1);
+            // Every thread registers before any of them creates its window (within a bound:
+            // a thread that is stuck must not hold the others forever).
             ++registered;
-            while (registered.load() < target) std::this_thread::yield();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (registered.load() < target && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::yield();
+            }
+            if (registered.load() < target) ++failures;
             HWND window = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), dialog.get(),
                                                      nullptr, boundDialogProc<Recorder>, 0);
             if (!window) {

@@ -19,7 +19,6 @@ namespace {
 using namespace corvane;
 using namespace corvane::tray_manager;
 
-constexpr const char* kInstanceMutex = "VESK_CTL.manager";
 constexpr DWORD kExitWaitMilliseconds = 10000;
 
 constexpr const char* kHelp =
@@ -73,13 +72,41 @@ int endRunningManager(const ControlBlock& block) {
     return ended ? 0 : 1;
 }
 
+// The single-instance lock, owned for the whole time this manager serves. Ownership, not the
+// mutex's existence, decides: plug-ins open the mutex to see whether a manager is about, and
+// such a look must not turn a starting manager away. An abandoned lock (a manager that
+// crashed) is taken over.
+class InstanceLock {
+public:
+    InstanceLock() : mutex(CreateMutexA(nullptr, FALSE, kTrayManagerLockName)) {
+        // Without a mutex (the name taken by an object of another kind) there is nothing to
+        // settle a race with; the published window still keeps a second manager away.
+        const DWORD taken = mutex != nullptr ? WaitForSingleObject(mutex, 0) : WAIT_OBJECT_0;
+        owned = taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED;
+    }
+    ~InstanceLock() {
+        if (owned && mutex != nullptr) ReleaseMutex(mutex);
+        if (mutex != nullptr) CloseHandle(mutex);
+    }
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // False when another manager owns it.
+    bool owned = false;
+
+private:
+    HANDLE mutex;
+};
+
 int serve(ControlBlock& block) {
-    // One manager per user session: the mutex settles two starts at the same moment, the
-    // published window a manager that is not this program (it may lack the mutex).
-    const HANDLE instance = CreateMutexA(nullptr, FALSE, kInstanceMutex);
-    if (instance != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+    // One manager per user session: the lock settles two starts at the same moment, the
+    // published window a manager that is not this program (it may lack the lock).
+    const InstanceLock lock;
+    if (!lock.owned) return 0;
     if (runningManager(block) != nullptr) return 0;
 
+    // The window is withdrawn (TrayWindow::exit) before the lock is let go, so a plug-in that
+    // finds neither knows no manager is about.
     TrayWindow tray(block);
     if (!tray.create(GetModuleHandleA(nullptr))) {
         printText(stderr, "veduvuvu: cannot create the manager's window\n");
@@ -90,7 +117,6 @@ int serve(ControlBlock& block) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    if (instance != nullptr) CloseHandle(instance);
     return 0;
 }
 

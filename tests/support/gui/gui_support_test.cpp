@@ -3,6 +3,9 @@
 // Button control as a user's would, and the object counts see one object come and go.
 #include "tests/support/gui/gui_test.h"
 
+#include <gtest/gtest-spi.h>
+
+#include <chrono>
 #include <cstdint>
 
 namespace corvane::gui_test {
@@ -123,6 +126,23 @@ TEST_F(GuiSupport, ObjectCountsSeeOneObjectComeAndGo) {
     EXPECT_EQ(kernelHandleCount(), handles + 1);
     CloseHandle(event);
     EXPECT_EQ(kernelHandleCount(), handles);
+}
+
+// A case run in a child process: one that hangs there is ended at the limit and fails, one
+// that fails there fails here, and the case really ran in the child. (The child's own report
+// of the planned failure shows in the log.)
+bool ranInChild = false;
+
+TEST(ChildProcessCase, OneThatHangsIsEndedAtTheLimitAndFails) {
+    EXPECT_NONFATAL_FAILURE(ranInChild = ranInChildProcess(std::chrono::seconds(3)),
+                            "did not end within 3000 ms");
+    if (!ranInChild) Sleep(60000);  // the child: hangs far past the limit
+}
+
+TEST(ChildProcessCase, OneThatFailsInTheChildFailsHere) {
+    EXPECT_NONFATAL_FAILURE(ranInChild = ranInChildProcess(std::chrono::seconds(30)),
+                            "failed in its child process");
+    if (!ranInChild) ADD_FAILURE() << "planned failure in the child";
 }
 
 }  // namespace
