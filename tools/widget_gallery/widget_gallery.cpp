@@ -19,7 +19,7 @@
 #include "tests/support/gui/message_pump.h"
 #include "tests/support/gui/pixel_capture.h"
 #include "tests/support/gui/screen.h"
-#include "tools/panel_viewer/png_writer.h"
+#include "tools/common/png_writer.h"
 #include "widgets/check.h"
 #include "widgets/choice.h"
 #include "widgets/group.h"
