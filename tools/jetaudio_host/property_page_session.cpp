@@ -7,6 +7,7 @@
 
 #include "host/control_block.h"
 #include "host/manager_link.h"
+#include "host/manager_window.h"
 #include "tools/common/png_writer.h"
 #include "tools/common/window_pixels.h"
 #include "tools/tray_manager/menu_commands.h"
@@ -32,9 +33,7 @@ HWND findPage(const char* title) {
 }
 
 HWND publishedManager(const ControlBlock* block) {
-    if (block == nullptr) return nullptr;
-    const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(block->managerWindow.load()));
-    return window != nullptr && IsWindow(window) ? window : nullptr;
+    return block != nullptr ? publishedManagerWindow(*block) : nullptr;
 }
 
 void endManager(HWND manager) {
