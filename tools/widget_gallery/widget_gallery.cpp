@@ -19,6 +19,7 @@
 #include "tests/support/gui/message_pump.h"
 #include "tests/support/gui/pixel_capture.h"
 #include "tests/support/gui/screen.h"
+#include "resources/panel_scripts.h"
 #include "tools/common/png_writer.h"
 #include "widgets/check.h"
 #include "widgets/choice.h"
@@ -44,13 +45,10 @@ struct Cell {
     int row, column;
 };
 
-constexpr const char* kRoom =
-    "/*$%$c*/title 'Virtual Room';snap=0.3;darkColor=0x0395C8;borderColor=0x0395C8;"
-    "blendColor=0x96D5F5;";
-constexpr const char* kGain = "/*$v$c*/title 'Output Gain';maxValue=1.0;borderColor=0x226D9B;";
-constexpr const char* kBypass =
-    "title 'Bypass';borderColor=0xFFFFFF;backColor=0xFFFFFF;foreColor=0x000000;"
-    "litColor=0xFF8888;";
+// The panel's own scripts for its two Sliders and the Bypass check.
+using panel_scripts::kBypass;
+using panel_scripts::kGain;
+using panel_scripts::kRoom;
 
 const Cell kCells[] = {
     {"Push", "title 'rest'", Look::Rest, 0, 1},
