@@ -1,16 +1,18 @@
 // picture_check: whether a picture kept in the repository still shows what the code draws.
 //
-//   picture_check <committed.png> <drawn.png>
+//   picture_check <committed.png> <drawn.png> [--difference <map.png>]
 //
 // Exit status 0 when the two match within the tolerance that font rendering needs
 // (tools/common/picture_difference.h), 1 when they do not (with what differs and how to
-// refresh the committed picture), 2 on wrong usage or a file that cannot be read.
+// refresh the committed picture; with --difference, where: the drawn picture faded, the
+// differing pixels red), 2 on wrong usage or a file that cannot be read.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "tools/common/picture_difference.h"
 #include "tools/common/png_reader.h"
+#include "tools/common/png_writer.h"
 
 namespace {
 
@@ -24,12 +26,16 @@ bool read(const char* path, corvane::RgbPicture& picture) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(argc == 3 ? stdout : stderr,
-                     "usage: picture_check <committed.png> <drawn.png>\n"
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    const bool withMap = argc == 5 && std::strcmp(argv[3], "--difference") == 0;
+    if (help || (argc != 3 && !withMap)) {
+        std::fprintf(help ? stdout : stderr,
+                     "usage: picture_check <committed.png> <drawn.png> [--difference <map.png>]\n"
                      "Compares a committed picture with one the code has just drawn: the sizes\n"
-                     "exactly, the pixels with the tolerance that font rendering needs.\n");
-        return argc == 3 ? 0 : 2;
+                     "exactly, the pixels with the tolerance that font rendering needs. When they\n"
+                     "differ, --difference writes where: the drawn picture faded, the differing\n"
+                     "pixels red.\n");
+        return help ? 0 : 2;
     }
     corvane::RgbPicture committed, drawn;
     if (!read(argv[1], committed) || !read(argv[2], drawn)) return 2;
@@ -41,6 +47,12 @@ int main(int argc, char** argv) {
     if (difference.within(tolerance)) {
         std::printf("picture_check: %s matches what the code draws: %s\n", argv[1], what.c_str());
         return 0;
+    }
+    if (withMap) {
+        const corvane::RgbPicture map = corvane::differenceMap(committed, drawn, tolerance);
+        if (!map.pixels.empty() && corvane::png::writeRgbFile(argv[4], map)) {
+            std::printf("picture_check: where they differ (in red): %s\n", argv[4]);
+        }
     }
     std::printf("picture_check: %s no longer shows what the code draws (%s): %s\n"
                 "(allowed: %.2f%% of the pixels beyond a channel difference of %d)\n"

@@ -2,6 +2,7 @@
 // passes, what a change of the drawing changes fails, and the size must match exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -86,6 +87,16 @@ TEST(PictureDifference, SaysHowManyPixelsDifferAndWhere) {
     EXPECT_FALSE(difference.within(PictureTolerance{16, 0.0009}));
     EXPECT_EQ(comparePictures(committed, committed).describe(committed, committed),
               "no pixel differs beyond the tolerance (largest channel difference 0)");
+
+    // The map a person looks at: the differing pixels red, the rest faded.
+    const RgbPicture map = corvane::differenceMap(committed, drawn);
+    ASSERT_EQ(map.width, 200);
+    ASSERT_EQ(map.height, 100);
+    EXPECT_EQ(map.pixel(10, 50), 0xFF0000u);
+    EXPECT_EQ(map.pixel(19, 51), 0xFF0000u);
+    EXPECT_EQ(map.pixel(20, 51), (0x1A2B3Cu >> 2) & 0x3F3F3Fu);
+    EXPECT_EQ(std::count(map.pixels.begin(), map.pixels.end(), 0xFF0000u), 20);
+    EXPECT_TRUE(corvane::differenceMap(committed, RgbPicture{1, 1, {0}}).pixels.empty());
 }
 
 }  // namespace

@@ -44,6 +44,18 @@ PictureDifference comparePictures(const RgbPicture& expected, const RgbPicture& 
     return d;
 }
 
+RgbPicture differenceMap(const RgbPicture& expected, const RgbPicture& actual,
+                         const PictureTolerance& tolerance) {
+    if (!comparePictures(expected, actual, tolerance).sameSize) return {};
+    RgbPicture map{actual.width, actual.height, actual.pixels};
+    for (size_t i = 0; i < map.pixels.size(); ++i) {
+        const bool differs = channelDistance(expected.pixels[i], actual.pixels[i]) >
+                             tolerance.channelTolerance;
+        map.pixels[i] = differs ? 0xFF0000u : (actual.pixels[i] >> 2) & 0x3F3F3Fu;
+    }
+    return map;
+}
+
 std::string PictureDifference::describe(const RgbPicture& expected,
                                         const RgbPicture& actual) const {
     char text[200];

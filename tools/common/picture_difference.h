@@ -41,4 +41,10 @@ struct PictureDifference {
 PictureDifference comparePictures(const RgbPicture& expected, const RgbPicture& actual,
                                   const PictureTolerance& tolerance = {});
 
+// For a person to see where two pictures of one size differ: `actual` faded to a third of
+// its brightness, with every pixel beyond the channel tolerance in pure red. Empty when the
+// sizes differ.
+RgbPicture differenceMap(const RgbPicture& expected, const RgbPicture& actual,
+                         const PictureTolerance& tolerance = {});
+
 }  // namespace corvane
