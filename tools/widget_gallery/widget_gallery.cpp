@@ -3,7 +3,7 @@
 //
 //   widget_gallery.exe [output.png]      (default: widgets.png in the current folder)
 //
-// Runs under Wine on an X display (scripts/widget-gallery.sh puts it on a virtual one). The
+// Runs under Wine on an X display (scripts/pictures.sh puts it on a virtual one). The
 // widgets take over Button controls of a dialog made from an in-memory template, are put into
 // their states by the messages a mouse and keyboard produce, and each cell is captured the
 // moment its widget shows its state; the sheet is the dialog with those cells.
@@ -310,7 +310,7 @@ int main(int argc, char** argv) {
         std::printf("usage: widget_gallery.exe [output.png]\n"
                     "Draws every widget kind in each of its states on one sheet and writes it\n"
                     "as a PNG (default widgets.png). Needs a display: under Wine run it on an X\n"
-                    "screen, e.g. scripts/widget-gallery.sh.\n");
+                    "screen (scripts/pictures.sh draws docs/widgets.png that way).\n");
         return argc > 2 ? 2 : 0;
     }
     return corvane::run(argc == 2 ? argv[1] : "widgets.png");
