@@ -38,7 +38,12 @@ int main(int argc, char** argv) {
         return help ? 0 : 2;
     }
     corvane::RgbPicture committed, drawn;
-    if (!read(argv[1], committed) || !read(argv[2], drawn)) return 2;
+    if (!read(argv[2], drawn)) return 2;
+    if (!read(argv[1], committed)) {
+        std::fprintf(stderr, "picture_check: a new picture is drawn into docs/ by `bash "
+                             "scripts/pictures.sh`; commit it.\n");
+        return 2;
+    }
 
     const corvane::PictureTolerance tolerance;
     const corvane::PictureDifference difference =
