@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "bench/widget_bench_support.h"
+#include "resources/panel_scripts.h"
 #include "tests/support/gui/dialog_template.h"
 #include "tests/support/gui/message_pump.h"
 #include "widgets/slider.h"
@@ -20,9 +21,7 @@ namespace {
 
 using namespace corvane;
 
-constexpr const char* kVirtualRoom =
-    "/*$%$c*/title 'Virtual Room';snap=0.3;darkColor=0x0395C8;borderColor=0x0395C8;"
-    "blendColor=0x96D5F5;";
+constexpr const char* kVirtualRoom = panel_scripts::kRoom;
 
 struct SliderSheet {
     SliderSheet(int w, int h) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench/widget_bench_support.h"
+#include "resources/panel_scripts.h"
 #include "tests/support/gui/dialog_template.h"
 #include "tests/support/gui/message_pump.h"
 #include "tests/support/gui/screen.h"
@@ -21,9 +22,7 @@ namespace {
 
 using namespace corvane;
 
-constexpr const char* kBypass =
-    "title 'Bypass';borderColor=0xFFFFFF;backColor=0xFFFFFF;foreColor=0x000000;"
-    "litColor=0xFF8888;";
+constexpr const char* kBypass = panel_scripts::kBypass;
 
 LRESULT CALLBACK fillOnly(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);

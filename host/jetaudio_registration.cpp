@@ -12,6 +12,7 @@
 #include "host/control_block.h"
 #include "host/jetaudio_plugin.h"
 #include "host/manager_link.h"
+#include "host/manager_window.h"
 #include "host/property_page.h"
 #include "host/tray_manager_start.h"
 
@@ -30,11 +31,6 @@ constexpr UINT kManagerReplyMilliseconds = 1000;
 // How long destruction waits for the page thread; it normally ends within one poll.
 constexpr DWORD kPageThreadEndMilliseconds = 10000;
 constexpr DWORD kPageThreadPollMilliseconds = 10;
-
-HWND publishedManagerWindow(const ControlBlock& block) noexcept {
-    const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(block.managerWindow.load()));
-    return window != nullptr && IsWindow(window) ? window : nullptr;
-}
 
 // The process of a manager started for this object, closed when it goes.
 class StartedManager {

@@ -36,47 +36,16 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCORVANE_FUZZERS=ON \
   -DCMAKE_C_FLAGS="-O1 -g -fno-omit-frame-pointer $sanitizers" >/dev/null
 cmake --build "$build" -j "$jobs" --target "${fuzzers[@]}" corvane_fuzz_seeds >/dev/null
 
-# Seeds: the property scripts of the editor panel and their edge cases, and for the other
-# fuzzers what the effect really saves, what hosts send and real command lines (written by
-# corvane_fuzz_seeds from the code's own records).
+# Seeds: for the property-set fuzzer the editor panel's own scripts (written by
+# corvane_fuzz_seeds from resources/panel_scripts.h) and the edge cases kept beside it in
+# tests/script/fuzz_property_set_seeds/; for the other fuzzers what the effect really saves,
+# what hosts send and real command lines (written by corvane_fuzz_seeds from the code's own
+# records).
 seed_root="$out/seeds"
 rm -rf "$seed_root"
-mkdir -p "$seed_root/property_set"
 ASAN_OPTIONS=detect_leaks=1 "$(find "$build" -name corvane_fuzz_seeds -type f | head -n 1)" \
   "$seed_root"
-script_seeds=(
-  "/*\$%\$c*/title 'Virtual Room';snap=0.3;darkColor=0x0395C8;borderColor=0x0395C8;blendColor=0x96D5F5;"
-  "/*\$v\$c*/title 'Output Gain';maxValue=1.0;borderColor=0x226D9B;"
-  "title 'Bypass';borderColor=0xFFFFFF;backColor=0xFFFFFF;foreColor=0x000000;litColor=0xFF8888;"
-  ""
-  "  /* c */ // x
- # y"
-  "Title 'x'"
-  "foo=1;"
-  "title=Room"
-  "backColor=red"
-  "editable=1.5"
-  "editable=1;;"
-  ";title 'x'"
-  "editable=1,;title:='a' \"b\""
-  "backColor=-1;backColor=NULL;scale=LOG;editable=true"
-  "a=1;} b=2"
-  "{ title 'x' }"
-  "title 'ab' /* c */ 'cd'"
-  "\$v title 'x'"
-  "title 'It\\'s \\q \\n\\r\\t\\b\\\\\\\"\\?'"
-  "title 'x"
-  "title 'x\\"
-  "snap=1e5;minValue=-.5;maxValue=1.2.3;gain=+.;snap=-e5"
-  "borderColor=0x1Fg;backColor=12abc;editable=0X1F;scale=0x-"
-  "max=2 maxValue=3 ~ name"
-  "path='a/b.c' format=\"%d\" /* open"
-)
-i=0
-for seed in "${script_seeds[@]}"; do
-  printf '%s' "$seed" >"$seed_root/property_set/seed-$(printf '%02d' "$i")"
-  i=$((i + 1))
-done
+cp "$root/tests/script/fuzz_property_set_seeds/"* "$seed_root/property_set/"
 
 failed=0
 for fuzzer in "${fuzzers[@]}"; do

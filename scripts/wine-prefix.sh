@@ -11,7 +11,8 @@
 #    xvfb-run), else the null driver, so console tests need no X display at all; X11 windows
 #    unmanaged, so hiding a window does not wait for a window manager that Xvfb lacks;
 #  - Tahoma (fonts-wine) in C:\windows\Fonts: "MS Shell Dlg" 8 then gives dialogs the
-#    6 x 13 base units they have on Windows;
+#    6 x 13 base units they have on Windows; and Marlett, the symbol font Windows draws the
+#    caption buttons with (without it they show as the letters "0 1 r");
 #  - no crash dialog (a crashing program prints its backtrace and exits non-zero);
 #  - the user's shell folders are plain folders inside the prefix, not links into $HOME.
 set -euo pipefail
@@ -27,7 +28,7 @@ ready_mark=$prefix/.corvane-ready
 owner_mark=$prefix/.corvane-prefix
 # Written into the ready mark. Raise it whenever the set-up below changes: a prefix made by an
 # older version of this script is then made again from scratch.
-prefix_version=2
+prefix_version=3
 is_ready() { [ -f "$ready_mark" ] && [ "$(cat "$ready_mark")" = "$prefix_version" ]; }
 
 is_ready && exit 0
@@ -91,7 +92,7 @@ for link in "$prefix"/drive_c/users/*/*; do
 done
 
 fonts=/usr/share/wine/fonts
-for font in tahoma.ttf tahomabd.ttf; do
+for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
   if [ ! -f "$fonts/$font" ]; then
     echo "wine-prefix: $fonts/$font is missing (package fonts-wine, scripts/bootstrap.sh)" >&2
     exit 1

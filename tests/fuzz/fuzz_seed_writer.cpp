@@ -1,12 +1,16 @@
 // Writes the seeds of every fuzz target as files, one folder per target:
 //   corvane_fuzz_seeds DIR      -> DIR/<target>/seed-NN
-// scripts/fuzz.sh starts each fuzzer's corpus from them.
+// scripts/fuzz.sh starts each fuzzer's corpus from them. For the property-set fuzzer these are
+// the editor panel's own scripts; its edge cases are files of their own
+// (tests/script/fuzz_property_set_seeds/), which fuzz.sh adds.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "resources/panel_scripts.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace {
@@ -25,6 +29,15 @@ bool writeSeeds(const std::filesystem::path& folder,
     return true;
 }
 
+std::vector<corvane::fuzz::Bytes> panelScriptSeeds() {
+    std::vector<corvane::fuzz::Bytes> seeds;
+    for (const char* script : {corvane::panel_scripts::kRoom, corvane::panel_scripts::kGain,
+                               corvane::panel_scripts::kBypass}) {
+        seeds.emplace_back(script, script + std::strlen(script));
+    }
+    return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,7 +48,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argv[1];
     const bool ok = writeSeeds(root / "packed_preset", corvane::fuzz::packedPresetSeeds()) &&
                     writeSeeds(root / "effect_records", corvane::fuzz::effectRecordsSeeds()) &&
-                    writeSeeds(root / "render_options", corvane::fuzz::renderOptionsSeeds());
+                    writeSeeds(root / "render_options", corvane::fuzz::renderOptionsSeeds()) &&
+                    writeSeeds(root / "property_set", panelScriptSeeds());
     if (!ok) {
         std::fprintf(stderr, "corvane_fuzz_seeds: cannot write the seeds under %s\n", argv[1]);
         return 1;

@@ -96,7 +96,7 @@ TEST_F(Faults, NoManagerAnywhereShowsTheMessageAtOnceAndAudioStillWorks) {
 
 TEST_F(Faults, PublishedHandleThatIsNoWindowIsNotSentTo) {
     const uint32_t bogus = 0x00FEDCBA;
-    ASSERT_FALSE(IsWindow(reinterpret_cast<HWND>(static_cast<uintptr_t>(bogus))));
+    ASSERT_FALSE(IsWindow(managerWindowFromValue(bogus)));
     block->managerWindow.store(bogus);
     MessageBoxWatcher watcher;
     const ULONGLONG start = GetTickCount64();
@@ -167,7 +167,7 @@ private:
 TEST_F(Faults, ManagerThatNeverAnswersCostsABoundedWait) {
     FrozenWindow frozen;
     ASSERT_TRUE(IsWindow(frozen.window));
-    block->managerWindow.store(test::handleValue(frozen.window));
+    block->managerWindow.store(managerWindowValue(frozen.window));
     MessageBoxWatcher watcher;
     const ULONGLONG start = GetTickCount64();
     ASSERT_TRUE(client.create(0));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/control_block.h"
+#include "host/manager_window.h"
 
 namespace corvane::test {
 
@@ -35,10 +36,6 @@ inline bool waitUntil(const std::function<bool()>& done, DWORD milliseconds) {
         if (GetTickCount64() - start >= milliseconds) return done();
         Sleep(5);
     }
-}
-
-inline uint32_t handleValue(HWND window) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
 }
 
 // "VESK_CTL" mapped into the test, created when no one holds it yet.
@@ -63,9 +60,7 @@ public:
     ControlBlock& operator*() const { return *view; }
     explicit operator bool() const { return view != nullptr; }
 
-    HWND managerWindow() const {
-        return reinterpret_cast<HWND>(static_cast<uintptr_t>(view->managerWindow.load()));
-    }
+    HWND managerWindow() const { return publishedWindowHandle(*view); }
 
 private:
     HANDLE mapping = nullptr;
@@ -88,7 +83,7 @@ public:
         release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         thread = std::thread([this] { run(); });
         waitUntil([this] { return window.load() != nullptr; }, 5000);
-        block.managerWindow.store(handleValue(window.load()));
+        block.managerWindow.store(managerWindowValue(window.load()));
     }
     ~FakeManager() {
         SetEvent(release);

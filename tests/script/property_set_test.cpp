@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "resources/panel_scripts.h"
+
 namespace corvane {
 namespace {
 
@@ -229,9 +231,7 @@ struct PanelWidget {
 TEST(PropertySetPanelScripts, RoomSlider) {
     PanelWidget w;
     std::string log;
-    ASSERT_TRUE(w.configure("/*$%$c*/title 'Virtual Room';snap=0.3;darkColor=0x0395C8;"
-                            "borderColor=0x0395C8;blendColor=0x96D5F5;",
-                            log));
+    ASSERT_TRUE(w.configure(panel_scripts::kRoom, log));
     EXPECT_EQ(log, "");
     EXPECT_EQ(w.title, "Virtual Room");
     EXPECT_EQ(w.snap, 0.30000001192092896);
@@ -243,7 +243,7 @@ TEST(PropertySetPanelScripts, RoomSlider) {
 TEST(PropertySetPanelScripts, GainSlider) {
     PanelWidget w;
     std::string log;
-    ASSERT_TRUE(w.configure("/*$v$c*/title 'Output Gain';maxValue=1.0;borderColor=0x226D9B;", log));
+    ASSERT_TRUE(w.configure(panel_scripts::kGain, log));
     EXPECT_EQ(log, "");
     EXPECT_EQ(w.title, "Output Gain");
     EXPECT_EQ(w.maxValue, 1.0);
@@ -253,9 +253,7 @@ TEST(PropertySetPanelScripts, GainSlider) {
 TEST(PropertySetPanelScripts, BypassCheck) {
     PanelWidget w;
     std::string log;
-    ASSERT_TRUE(w.configure("title 'Bypass';borderColor=0xFFFFFF;backColor=0xFFFFFF;"
-                            "foreColor=0x000000;litColor=0xFF8888;",
-                            log));
+    ASSERT_TRUE(w.configure(panel_scripts::kBypass, log));
     EXPECT_EQ(log, "");
     EXPECT_EQ(w.title, "Bypass");
     EXPECT_EQ(w.borderColor, 0xFFFFFF);

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "resources/panel_scripts.h"
+
 namespace corvane {
 namespace {
 
-constexpr const char* kOutputGain = "/*$v$c*/title 'Output Gain';maxValue=1.0;borderColor=0x226D9B;";
-constexpr const char* kVirtualRoom =
-    "/*$%$c*/title 'Virtual Room';snap=0.3;darkColor=0x0395C8;borderColor=0x0395C8;"
-    "blendColor=0x96D5F5;";
+constexpr const char* kOutputGain = panel_scripts::kGain;
+constexpr const char* kVirtualRoom = panel_scripts::kRoom;
 
 // A Slider without a window: records what it asks of its parent and how often it repaints.
 class RecordingSlider : public SliderModel {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/panel_scripts.h"
 #include "tests/support/gui/gui_test.h"
 
 namespace corvane {
@@ -24,10 +25,8 @@ using gui_test::Capture;
 
 constexpr int kSliderId = 1000;
 constexpr int kOtherId = 1001;
-constexpr const char* kVirtualRoom =
-    "/*$%$c*/title 'Virtual Room';snap=0.3;darkColor=0x0395C8;borderColor=0x0395C8;"
-    "blendColor=0x96D5F5;";
-constexpr const char* kOutputGain = "/*$v$c*/title 'Output Gain';maxValue=1.0;borderColor=0x226D9B;";
+constexpr const char* kVirtualRoom = panel_scripts::kRoom;
+constexpr const char* kOutputGain = panel_scripts::kGain;
 constexpr double kMouseStep = 1.0 / 768.0;
 
 // What the panel hears from the Slider: the codes of its WM_COMMANDs.

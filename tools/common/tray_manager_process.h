@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/control_block.h"
+#include "host/manager_window.h"
 #include "tools/common/beside_this_program.h"
 #include "tools/tray_manager/menu_commands.h"
 
@@ -68,10 +69,7 @@ public:
 
     // The published manager window (whoever published it), or null.
     HWND window() const {
-        if (block == nullptr) return nullptr;
-        const HWND published =
-            reinterpret_cast<HWND>(static_cast<uintptr_t>(block->managerWindow.load()));
-        return published != nullptr && IsWindow(published) ? published : nullptr;
+        return block != nullptr ? publishedManagerWindow(*block) : nullptr;
     }
 
     bool running() const {

@@ -4,11 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "host/control_block.h"
 #include "host/manager_link.h"
-#include "tools/panel_viewer/png_writer.h"
+#include "host/manager_window.h"
+#include "tools/common/png_writer.h"
+#include "tools/common/window_pixels.h"
 #include "tools/tray_manager/menu_commands.h"
 
 namespace corvane::jetaudio_host {
@@ -32,9 +33,7 @@ HWND findPage(const char* title) {
 }
 
 HWND publishedManager(const ControlBlock* block) {
-    if (block == nullptr) return nullptr;
-    const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(block->managerWindow.load()));
-    return window != nullptr && IsWindow(window) ? window : nullptr;
+    return block != nullptr ? publishedManagerWindow(*block) : nullptr;
 }
 
 void endManager(HWND manager) {
@@ -45,44 +44,6 @@ void endManager(HWND manager) {
     if (process == nullptr) return;
     WaitForSingleObject(process, kManagerExitMilliseconds);
     CloseHandle(process);
-}
-
-// The screen's pixels under the window (read from the screen, so the page's own thread is
-// never asked for anything), written as PNG.
-bool writeScreenshot(HWND window, const std::string& path) {
-    RECT area{};
-    GetWindowRect(window, &area);
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    if (width <= 0 || height <= 0) return false;
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool copied = false;
-    std::vector<uint32_t> pixels;
-    if (bitmap != nullptr) {
-        const HGDIOBJ old = SelectObject(memory, bitmap);
-        copied = BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY) != 0;
-        GdiFlush();
-        SelectObject(memory, old);
-        if (copied) {
-            const auto* rows = static_cast<const uint32_t*>(bits);
-            pixels.assign(rows, rows + static_cast<size_t>(width) * height);
-            for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;  // BGRA in memory is 0xRRGGBB
-        }
-        DeleteObject(bitmap);
-    }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return copied && png::writeRgbFile(path, width, height, pixels);
 }
 
 }  // namespace
@@ -113,7 +74,9 @@ int showPropertyPage(JetAudioClient& client, const std::string& screenshot) {
         result = 1;
     } else if (!screenshot.empty()) {
         Sleep(kPaintMilliseconds);
-        if (!writeScreenshot(page, screenshot)) {
+        // Read from the screen, so the page's own thread is never asked for anything.
+        const RgbPicture shown = window_pixels::onScreen(page);
+        if (shown.pixels.empty() || !png::writeRgbFile(screenshot, shown)) {
             std::fprintf(stderr, "jetaudio_host: cannot write %s\n", screenshot.c_str());
             result = 1;
         }

@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "png_writer.h"
 #include "raw_slots.h"
 #include "tools/common/beside_this_program.h"
+#include "tools/common/png_writer.h"
+#include "tools/common/window_pixels.h"
 
 namespace {
 
@@ -174,39 +175,6 @@ void pumpPending(HWND panel) {
     }
 }
 
-// The panel's client area as painted, 0xRRGGBB row by row.
-bool capture(HWND window, int& width, int& height, std::vector<uint32_t>& pixels) {
-    RECT client;
-    GetClientRect(window, &client);
-    width = client.right;
-    height = client.bottom;
-    if (width <= 0 || height <= 0) return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC source = GetDC(window);
-    HDC memory = CreateCompatibleDC(source);
-    HBITMAP dib = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool ok = false;
-    if (memory && dib) {
-        HGDIOBJ old = SelectObject(memory, dib);
-        ok = BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY) != 0;
-        GdiFlush();
-        const auto* p = static_cast<const uint32_t*>(bits);
-        pixels.assign(p, p + static_cast<size_t>(width) * height);
-        for (uint32_t& v : pixels) v &= 0xFFFFFF;
-        SelectObject(memory, old);
-    }
-    if (dib) DeleteObject(dib);
-    if (memory) DeleteDC(memory);
-    ReleaseDC(window, source);
-    return ok;
-}
-
 class Plugin {
 public:
     bool load() {
@@ -350,18 +318,19 @@ int main(int argc, char** argv) {
             Sleep(10);
         }
         UpdateWindow(frame);
-        int w = 0, h = 0;
-        std::vector<uint32_t> pixels;
-        if (!panel || !capture(panel, w, h, pixels)) {
+        const corvane::RgbPicture shown =
+            panel ? corvane::window_pixels::clientArea(panel) : corvane::RgbPicture{};
+        if (shown.pixels.empty()) {
             std::fputs("panel_viewer: the panel could not be read back (no X display?)\n",
                        stderr);
             status = 1;
-        } else if (!corvane::png::writeRgbFile(options.screenshot, w, h, pixels)) {
+        } else if (!corvane::png::writeRgbFile(options.screenshot, shown)) {
             std::fprintf(stderr, "panel_viewer: cannot write %s: %s\n",
                          options.screenshot.c_str(), std::strerror(errno));
             status = 1;
         } else {
-            std::printf("panel_viewer: wrote %s (%d x %d)\n", options.screenshot.c_str(), w, h);
+            std::printf("panel_viewer: wrote %s (%d x %d)\n", options.screenshot.c_str(),
+                        shown.width, shown.height);
         }
         DestroyWindow(frame);
     } else {

@@ -7,11 +7,11 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "host/control_block.h"
 #include "host/manager_link.h"
+#include "host/manager_window.h"
 #include "tools/tray_manager/tray_window.h"
 
 namespace {
@@ -48,19 +48,9 @@ void printText(std::FILE* stream, const char* text) {
     std::fflush(stream);
 }
 
-HWND runningManager(const ControlBlock& block) {
-    const HWND window =
-        reinterpret_cast<HWND>(static_cast<uintptr_t>(block.managerWindow.load()));
-    return window != nullptr && IsWindow(window) ? window : nullptr;
-}
-
 int endRunningManager(const ControlBlock& block) {
-    const HWND window = runningManager(block);
-    char className[64] = {};
-    if (window == nullptr || GetClassNameA(window, className, sizeof className) == 0 ||
-        std::strcmp(className, kWindowClass) != 0) {
-        return 0;  // none of ours runs
-    }
+    const HWND window = publishedManagerWindow(block);
+    if (!isOurTrayManager(window)) return 0;  // none of ours runs
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
     const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
@@ -103,7 +93,7 @@ int serve(ControlBlock& block) {
     // published window a manager that is not this program (it may lack the lock).
     const InstanceLock lock;
     if (!lock.owned) return 0;
-    if (runningManager(block) != nullptr) return 0;
+    if (publishedManagerWindow(block) != nullptr) return 0;
 
     // The window is withdrawn (TrayWindow::exit) before the lock is let go, so a plug-in that
     // finds neither knows no manager is about.

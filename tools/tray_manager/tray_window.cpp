@@ -12,11 +12,6 @@ namespace corvane::tray_manager {
 namespace {
 
 constexpr UINT kIconId = 1;
-constexpr const char* kIconTip = "VESK manager";
-
-uint32_t handleValue(HWND window) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
-}
 
 // A name is shown as it is: '&' would otherwise mark the next letter as the item's key.
 std::string menuText(const std::string& name) {
@@ -49,15 +44,15 @@ bool TrayWindow::create(HINSTANCE instance) {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = &TrayWindow::windowProcedure;
     windowClass.hInstance = instance;
-    windowClass.lpszClassName = kWindowClass;
+    windowClass.lpszClassName = kManagerWindowClass;
     if (RegisterClassA(&windowClass) == 0) return false;
     this->instance = instance;
     taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
     // A hidden top-level window: the icon's menu needs one to become the foreground window.
-    window = CreateWindowExA(WS_EX_TOOLWINDOW, kWindowClass, kIconTip, WS_POPUP, 0, 0, 0, 0,
-                             nullptr, nullptr, instance, this);
+    window = CreateWindowExA(WS_EX_TOOLWINDOW, kManagerWindowClass, kManagerWindowTitle,
+                             WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, this);
     if (window == nullptr) return false;
-    block.managerWindow.store(handleValue(window));
+    block.managerWindow.store(managerWindowValue(window));
     addIcon();
     return true;
 }
@@ -151,7 +146,7 @@ void TrayWindow::addIcon() {
                                                GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     if (icon.hIcon == nullptr) icon.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    std::strncpy(icon.szTip, kIconTip, sizeof icon.szTip - 1);
+    std::strncpy(icon.szTip, kManagerWindowTitle, sizeof icon.szTip - 1);
     // Without a notification area the manager still serves the plug-ins.
     iconShown = Shell_NotifyIconA(NIM_ADD, &icon) != FALSE;
 }
@@ -168,7 +163,7 @@ void TrayWindow::removeIcon() {
 
 void TrayWindow::exit() {
     // Only our own handle is taken back; a newer manager's stays.
-    uint32_t ours = handleValue(window);
+    uint32_t ours = managerWindowValue(window);
     block.managerWindow.compare_exchange_strong(ours, 0);
     DestroyWindow(window);
 }

@@ -9,12 +9,11 @@
 #include <windows.h>
 
 #include "host/control_block.h"
+#include "host/manager_window.h"
 #include "tools/tray_manager/menu_commands.h"
 #include "tools/tray_manager/slot_registry.h"
 
 namespace corvane::tray_manager {
-
-inline constexpr const char* kWindowClass = "CorvaneTrayManager";
 
 // What the menu shows: one item per registered plug-in (kOpenPageFirstCommand + its slot),
 // a separator and "Exit". The caller owns the menu.

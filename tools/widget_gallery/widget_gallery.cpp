@@ -3,7 +3,7 @@
 //
 //   widget_gallery.exe [output.png]      (default: widgets.png in the current folder)
 //
-// Runs under Wine on an X display (scripts/widget-gallery.sh puts it on a virtual one). The
+// Runs under Wine on an X display (scripts/pictures.sh puts it on a virtual one). The
 // widgets take over Button controls of a dialog made from an in-memory template, are put into
 // their states by the messages a mouse and keyboard produce, and each cell is captured the
 // moment its widget shows its state; the sheet is the dialog with those cells.
@@ -19,7 +19,8 @@
 #include "tests/support/gui/message_pump.h"
 #include "tests/support/gui/pixel_capture.h"
 #include "tests/support/gui/screen.h"
-#include "tools/panel_viewer/png_writer.h"
+#include "resources/panel_scripts.h"
+#include "tools/common/png_writer.h"
 #include "widgets/check.h"
 #include "widgets/choice.h"
 #include "widgets/group.h"
@@ -44,13 +45,10 @@ struct Cell {
     int row, column;
 };
 
-constexpr const char* kRoom =
-    "/*$%$c*/title 'Virtual Room';snap=0.3;darkColor=0x0395C8;borderColor=0x0395C8;"
-    "blendColor=0x96D5F5;";
-constexpr const char* kGain = "/*$v$c*/title 'Output Gain';maxValue=1.0;borderColor=0x226D9B;";
-constexpr const char* kBypass =
-    "title 'Bypass';borderColor=0xFFFFFF;backColor=0xFFFFFF;foreColor=0x000000;"
-    "litColor=0xFF8888;";
+// The panel's own scripts for its two Sliders and the Bypass check.
+using panel_scripts::kBypass;
+using panel_scripts::kGain;
+using panel_scripts::kRoom;
 
 const Cell kCells[] = {
     {"Push", "title 'rest'", Look::Rest, 0, 1},
@@ -312,7 +310,7 @@ int main(int argc, char** argv) {
         std::printf("usage: widget_gallery.exe [output.png]\n"
                     "Draws every widget kind in each of its states on one sheet and writes it\n"
                     "as a PNG (default widgets.png). Needs a display: under Wine run it on an X\n"
-                    "screen, e.g. scripts/widget-gallery.sh.\n");
+                    "screen (scripts/pictures.sh draws docs/widgets.png that way).\n");
         return argc > 2 ? 2 : 0;
     }
     return corvane::run(argc == 2 ? argv[1] : "widgets.png");

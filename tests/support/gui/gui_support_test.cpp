@@ -46,6 +46,23 @@ TEST_F(GuiSupport, MsShellDlg8GivesWindowsDialogBaseUnits) {
     DestroyWindow(dialog);
 }
 
+// Captions draw their buttons with the symbol font Marlett; a prefix without it falls back to
+// another font and shows the buttons as the letters "0 1 r" (scripts/wine-prefix.sh).
+TEST_F(GuiSupport, CaptionButtonFontMarlettIsInstalled) {
+    HFONT font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SYMBOL_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH, "Marlett");
+    ASSERT_NE(font, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(dc, sizeof face, face);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(font);
+    EXPECT_STREQ(face, "Marlett");
+}
+
 LRESULT CALLBACK twoColours(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
     PAINTSTRUCT paint;

@@ -1,7 +1,8 @@
 #include "tests/support/gui/pixel_capture.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "tools/common/window_pixels.h"
 
 namespace corvane::gui_test {
 
@@ -27,44 +28,9 @@ bool Capture::all(std::uint32_t colour, int x, int y, int w, int h) const {
 }
 
 Capture captureDc(HDC source, int x, int y, int width, int height) {
-    Capture picture;
-    if (width <= 0 || height <= 0) return picture;
-
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(source);
-    if (bitmap && memory && bits) {
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY);
-        GdiFlush();
-        picture.width = width;
-        picture.height = height;
-        picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        // A 32-bit DIB holds blue, green, red, unused: as a little-endian word, 0x00RRGGBB.
-        std::memcpy(picture.pixels.data(), bits, picture.pixels.size() * sizeof(std::uint32_t));
-        for (std::uint32_t& pixel : picture.pixels) pixel &= 0xFFFFFFu;
-        SelectObject(memory, previous);
-    }
-    if (memory) DeleteDC(memory);
-    if (bitmap) DeleteObject(bitmap);
-    return picture;
+    return Capture{window_pixels::fromDc(source, x, y, width, height)};
 }
 
-Capture captureClient(HWND window) {
-    UpdateWindow(window);
-    RECT client{};
-    GetClientRect(window, &client);
-    HDC dc = GetDC(window);
-    Capture picture = captureDc(dc, 0, 0, client.right - client.left, client.bottom - client.top);
-    ReleaseDC(window, dc);
-    return picture;
-}
+Capture captureClient(HWND window) { return Capture{window_pixels::clientArea(window)}; }
 
 }  // namespace corvane::gui_test

@@ -1,23 +1,20 @@
 #pragma once
-// What a window has painted, read back as 0xRRGGBB pixels.
+// What a window has painted, read back as 0xRRGGBB pixels (tools/common/window_pixels.h), with
+// the look-ups the tests check a picture by.
 //
 // captureClient() lets pending paints run (UpdateWindow), then copies the window's client area
-// from its device context into a 32-bit bitmap of a memory DC and reads it. Under Wine's X11
-// driver the window DC reads the window's own surface, so the figures are exactly what the
-// window's painting code drew.
+// from its device context. Under Wine's X11 driver the window DC reads the window's own
+// surface, so the figures are exactly what the window's painting code drew.
 
 #include <windows.h>
 
 #include <cstdint>
-#include <vector>
+
+#include "tools/common/rgb_picture.h"
 
 namespace corvane::gui_test {
 
-struct Capture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // row by row from the top, 0xRRGGBB
-
+struct Capture : RgbPicture {
     // 0xFF000000 (no colour) outside the picture, so a wrong coordinate cannot pass a check.
     std::uint32_t at(int x, int y) const;
     // Pixels of colour in the box x, y, w, h (cut to the picture).

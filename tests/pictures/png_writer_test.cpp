@@ -1,4 +1,4 @@
-// The PNG files of the panel viewer's screenshots, read back independently: chunk layout and
+// The PNG files of the tools' screenshots, read back independently: chunk layout and
 // CRCs by a small reader here, the image data inflated by zlib, which must give back exactly the
 // filtered rows (pictures with long repeats, with none, and larger than the 32 KB window).
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 #include <zlib.h>
 
-#include "png_writer.h"
+#include "tools/common/png_writer.h"
 
 namespace {
 

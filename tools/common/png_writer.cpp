@@ -1,8 +1,10 @@
-#include "png_writer.h"
+#include "tools/common/png_writer.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+
+#include "tools/common/deflate_codes.h"
 
 namespace corvane::png {
 
@@ -68,22 +70,13 @@ void literalOrLength(BitWriter& w, int symbol) {
     else w.code(0xC0 + symbol - 280, 8);
 }
 
-constexpr int kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr int kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                  2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr int kDistanceBase[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                   33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
-                                   1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr int kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-
 void match(BitWriter& w, int length, int distance) {
-    int l = 28;
+    using namespace deflate;
+    int l = kLengthCodes - 1;
     while (kLengthBase[l] > length) --l;
-    literalOrLength(w, 257 + l);
+    literalOrLength(w, kFirstLengthSymbol + l);
     w.bits(static_cast<uint32_t>(length - kLengthBase[l]), kLengthExtra[l]);
-    int d = 29;
+    int d = kDistanceCodes - 1;
     while (kDistanceBase[d] > distance) --d;
     w.code(static_cast<uint32_t>(d), 5);
     w.bits(static_cast<uint32_t>(distance - kDistanceBase[d]), kDistanceExtra[d]);
@@ -92,7 +85,7 @@ void match(BitWriter& w, int length, int distance) {
 // One final deflate block with the fixed codes; greedy LZ77 matches found through a hash of
 // the next three bytes and a bounded chain of earlier places with the same hash.
 std::vector<uint8_t> deflateFixed(const std::vector<uint8_t>& data) {
-    constexpr int kWindow = 32768, kMaxLength = 258, kMaxChain = 64;
+    constexpr int kWindow = deflate::kWindowSize, kMaxLength = 258, kMaxChain = 64;
     constexpr int kHashBits = 15;
     std::vector<int> head(1 << kHashBits, -1), previous(data.size(), -1);
     const auto hashAt = [&](size_t i) {

@@ -3,11 +3,13 @@
 // image data as a zlib stream (one deflate block with the fixed Huffman codes and greedy LZ77
 // matches: plain, exact, and small enough for screenshots kept in the repository), IEND.
 //
-// Portable: the panel viewer uses it under Windows, its tests run natively.
+// Portable: the tools that take pictures use it under Windows, its tests run natively.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/common/rgb_picture.h"
 
 namespace corvane::png {
 
@@ -18,6 +20,9 @@ std::vector<uint8_t> encodeRgb(int width, int height, const std::vector<uint32_t
 // cannot be written completely.
 bool writeRgbFile(const std::string& path, int width, int height,
                   const std::vector<uint32_t>& pixels);
+inline bool writeRgbFile(const std::string& path, const RgbPicture& picture) {
+    return writeRgbFile(path, picture.width, picture.height, picture.pixels);
+}
 
 // CRC-32 (ISO 3309, as PNG chunks use it) and Adler-32 (as zlib streams end with it).
 uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
