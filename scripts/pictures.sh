@@ -24,7 +24,7 @@ esac
 bash "$root/scripts/bootstrap.sh"
 # The same configuration and screen as the test run (scripts/test.sh), so that the pictures
 # are the ones its check compares with.
-cmake -S "$root" -B "$build/win32" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$root" -B "$build/win32" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw.cmake" >/dev/null
 cmake --build "$build/win32" -j "$jobs" --target corvane_docs_pictures
 # Where the drawing tests write (CORVANE_DRAWN_PICTURES in tests/pictures/CMakeLists.txt).
