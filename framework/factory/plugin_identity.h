@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "corvane_version.h"
 #include "framework/plugin_factory.h"
 
 namespace corvane {
@@ -13,12 +14,12 @@ namespace corvane {
 inline constexpr std::array<const char*, 8> kInfoTexts = {
     "corvane-zozeriz-1a",
     "Corvane Headphones",
-    "1.0a",
+    "1.0a",  // the text hosts have always been given; the release number is CORVANE_VERSION_STRING
     "Headphones",
     "Corvane",
     "https://corvane.example/headphones",
     "High quality room reverberation for headphones",
-    "Copyright (C) Corvane. All rights reserved.",
+    CORVANE_COPYRIGHT ", MIT licence",
 };
 static_assert(kInfoTexts.size() == InfoIndex::RightsNotice + 1);
 

@@ -58,7 +58,7 @@ TEST(Factory, InformationTexts) {
         "Corvane",
         "https://corvane.example/headphones",
         "High quality room reverberation for headphones",
-        "Copyright (C) Corvane. All rights reserved.",
+        "Copyright (C) 2027 The Corvane Headphones developers, MIT licence",
     };
     for (uint32_t i = 0; i < expected.size(); ++i) {
         const char* text = factory->infoString(i);
