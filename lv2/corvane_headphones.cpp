@@ -12,6 +12,7 @@
 #include <lv2/core/lv2.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -41,7 +42,14 @@ struct Instance {
     float* audioOut[2] = {};
     const float* controls[kPortCount] = {};
     float* latency = nullptr;
+
+    // The control values last handed to the effect, so that a run whose controls did not
+    // move makes no setter calls. NaN at first: it equals nothing, so the first run sets all.
+    float written[kParameterPortCount + 1];
 };
+
+// The slot of `written` that remembers the enabled port.
+constexpr int kWrittenEnabled = kParameterPortCount;
 
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
                        const LV2_Feature* const*) {
@@ -49,6 +57,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
 
     std::unique_ptr<Instance> instance(new (std::nothrow) Instance());
     if (!instance) return nullptr;
+    for (float& v : instance->written) v = std::numeric_limits<float>::quiet_NaN();
     instance->effect.reset(HeadphonesEffect::create());
     EffectInterface* effect = instance->effect.get();
     if (effect == nullptr) return nullptr;
@@ -81,19 +90,27 @@ void run(LV2_Handle handle, uint32_t frames) {
     EffectInterface& effect = *instance.effect;
     if (instance.latency != nullptr) *instance.latency = 0.0f;
 
-    // Each control is read once per run, whatever the host writes meanwhile. The effect
-    // clamps values to its ranges; an unconnected control keeps the value it had.
+    // Each control is read once per run, whatever the host writes meanwhile, and handed on
+    // only when it moved. The effect clamps values to its ranges; an unconnected control
+    // keeps the value it had.
     for (int k = 0; k < kParameterPortCount; ++k) {
         const float* control = instance.controls[kParameterPorts[k].port];
         if (control == nullptr) continue;
         const float value = *control;
+        if (value == instance.written[k]) continue;
+        instance.written[k] = value;
         if (kParameterPorts[k].toggle())
             effect.setParameterIntValue(kParameterPorts[k].parameter, toggleIsOn(value) ? 1 : 0);
         else
             effect.setParameterValue(kParameterPorts[k].parameter, value);
     }
-    if (const float* enabled = instance.controls[kEnabled]; enabled != nullptr)
-        effect.setBypass(toggleIsOn(*enabled) ? 0 : 1);
+    if (const float* enabled = instance.controls[kEnabled]; enabled != nullptr) {
+        const float value = *enabled;
+        if (value != instance.written[kWrittenEnabled]) {
+            instance.written[kWrittenEnabled] = value;
+            effect.setBypass(toggleIsOn(value) ? 0 : 1);
+        }
+    }
 
     if (instance.audioIn[0] == nullptr || instance.audioOut[0] == nullptr ||
         instance.audioOut[1] == nullptr)
