@@ -221,6 +221,10 @@ TEST(Pcm16Conversion, BufferLoopsEqualThePlainLoopAtEveryLengthOffsetAndMode) {
     const int previous = std::fegetround();
     for (int mode : {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD}) {
         ASSERT_EQ(std::fesetround(mode), 0);
+#if defined(__SSE2__)
+        // The mode reaches the SSE unit, so both of the vector loop's roundings are checked.
+        ASSERT_EQ(pcm16_sse2::roundsToNearest(), mode == FE_TONEAREST) << mode;
+#endif
         for (size_t length = 1; length <= 67; ++length) {
             for (size_t pcmOffset = 0; pcmOffset < 4; ++pcmOffset) {
                 for (size_t floatOffset = 0; floatOffset < 4; ++floatOffset) {
