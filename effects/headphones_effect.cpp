@@ -162,7 +162,9 @@ int32_t HeadphonesEffect::reset() noexcept {
     engine.inputGain = kEngineInputGain;
     engine.lineScale = kEngineLineScale;
     engine.tapScale = kEngineTapScale;
-    return reverbLayout(engine);
+    const int32_t laidOut = reverbLayout(engine);
+    layoutCheck = reverbCheckLayout(engine);
+    return laidOut;
 }
 
 int32_t HeadphonesEffect::command(const char* key, int32_t* value) noexcept {
@@ -268,7 +270,7 @@ void HeadphonesEffect::mixInto(const float* dry, const float* wet, float* mixed,
 
 void HeadphonesEffect::processApart(const float* in, float* out, int32_t frames,
                                     const Mix& mix) noexcept {
-    if (mix.bypassed == 0) reverbProcess(engine, in, out, frames);
+    if (mix.bypassed == 0) reverbProcessChecked(engine, layoutCheck, in, out, frames);
     mixInto(in, out, out, frames, mix);
 }
 
@@ -298,7 +300,7 @@ void HeadphonesEffect::processChunk(const float* const* in, int32_t inStride, fl
     }
 
     float* mixed = inPlace ? out[0] : engineOut;
-    if (mix.bypassed == 0) reverbProcess(engine, dry, engineOut, frames);
+    if (mix.bypassed == 0) reverbProcessChecked(engine, layoutCheck, dry, engineOut, frames);
     mixInto(dry, engineOut, mixed, frames, mix);
     if (inPlace) return;
 

@@ -107,6 +107,10 @@ private:
     BoolParameter wydeEnable{this, kHeadphonesParameters[kWidthEnable].name};
     FloatParameter wyde = floatParameter(kWidth);
 
+    // The engine's layout check, taken at every reset (the only place the layout changes),
+    // so that a processing call does not repeat it.
+    ReverbLayoutCheck layoutCheck{};
+
     // Interleaved stereo frames in and out of the engine, one chunk at a time. Part of the
     // object so that processing never allocates and the audio thread's stack stays small.
     float engineIn[2 * kChunkFrames];
