@@ -12,7 +12,7 @@
 #include <lv2/core/lv2.h>
 
 #include <cstdint>
-#include <limits>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -43,13 +43,26 @@ struct Instance {
     const float* controls[kPortCount] = {};
     float* latency = nullptr;
 
-    // The control values last handed to the effect, so that a run whose controls did not
-    // move makes no setter calls. NaN at first: it equals nothing, so the first run sets all.
-    float written[kParameterPortCount + 1];
+    // The control values last handed to the effect, as bits (so that -0 after 0 is handed on
+    // too), so that a run whose controls did not move makes no setter calls.
+    struct Written {
+        bool valid = false;
+        uint32_t bits = 0;
+    };
+    Written written[kParameterPortCount + 1];
 };
 
 // The slot of `written` that remembers the enabled port.
 constexpr int kWrittenEnabled = kParameterPortCount;
+
+// Whether `value` differs from what `last` holds; remembers it.
+bool moved(Instance::Written& last, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (last.valid && last.bits == bits) return false;
+    last = {true, bits};
+    return true;
+}
 
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
                        const LV2_Feature* const*) {
@@ -57,7 +70,6 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
 
     std::unique_ptr<Instance> instance(new (std::nothrow) Instance());
     if (!instance) return nullptr;
-    for (float& v : instance->written) v = std::numeric_limits<float>::quiet_NaN();
     instance->effect.reset(HeadphonesEffect::create());
     EffectInterface* effect = instance->effect.get();
     if (effect == nullptr) return nullptr;
@@ -97,8 +109,7 @@ void run(LV2_Handle handle, uint32_t frames) {
         const float* control = instance.controls[kParameterPorts[k].port];
         if (control == nullptr) continue;
         const float value = *control;
-        if (value == instance.written[k]) continue;
-        instance.written[k] = value;
+        if (!moved(instance.written[k], value)) continue;
         if (kParameterPorts[k].toggle())
             effect.setParameterIntValue(kParameterPorts[k].parameter, toggleIsOn(value) ? 1 : 0);
         else
@@ -106,10 +117,8 @@ void run(LV2_Handle handle, uint32_t frames) {
     }
     if (const float* enabled = instance.controls[kEnabled]; enabled != nullptr) {
         const float value = *enabled;
-        if (value != instance.written[kWrittenEnabled]) {
-            instance.written[kWrittenEnabled] = value;
+        if (moved(instance.written[kWrittenEnabled], value))
             effect.setBypass(toggleIsOn(value) ? 0 : 1);
-        }
     }
 
     if (instance.audioIn[0] == nullptr || instance.audioOut[0] == nullptr ||

@@ -209,6 +209,7 @@ int run(const Options& options) {
         for (int b = 0; b < kBlockCount; ++b) runProgramme(*e.instance[b], warmUp, kBlocks[b]);
 
     const size_t count = entries.size();
+    std::fflush(stdout);  // the notes before the progress lines on stderr
     for (int round = 0; round < options.rounds; ++round) {
         std::fprintf(stderr, "lv2_peers: round %d of %d\n", round + 1, options.rounds);
         for (int b = 0; b < kBlockCount; ++b) {
@@ -227,7 +228,7 @@ int run(const Options& options) {
     std::printf("%-36s %9s %9s %9s %8s   %s\n", "plug-in", "64", "256", "1024", "64/1024",
                 "x ours at 64 / 256 / 1024");
     const Entry& us = entries[0];
-    std::vector<std::string> behind;
+    std::string cheaper;  // peers that cost less than ours, with the block sizes where they do
     for (const Entry& e : entries) {
         std::string label = e.name;
         if (&e == &us) label += " (ours)";
@@ -236,23 +237,21 @@ int run(const Options& options) {
                     e.median[2], e.median[0] / e.median[2]);
         if (&e != &us) {
             std::printf("  ");
+            std::string sizes;
             for (int b = 0; b < kBlockCount; ++b) {
                 const double ratio = e.median[b] / us.median[b];
                 std::printf(" %7.2fx", ratio);
-                if (ratio <= 1.0)
-                    behind.push_back(e.name + " at " + std::to_string(kBlocks[b]));
+                if (ratio <= 1.0) sizes += (sizes.empty() ? "" : ", ") + std::to_string(kBlocks[b]);
             }
+            if (!sizes.empty()) cheaper += (cheaper.empty() ? "" : "; ") + e.name + " at " + sizes;
         }
         std::printf("\n");
     }
     if (count > 1) {
-        if (behind.empty()) {
+        if (cheaper.empty())
             std::printf("ours costs less per frame than every peer at every block size\n");
-        } else {
-            std::printf("ours is NOT the cheapest:");
-            for (const std::string& b : behind) std::printf(" %s;", b.c_str());
-            std::printf("\n");
-        }
+        else
+            std::printf("peers that cost less per frame than ours: %s\n", cheaper.c_str());
     }
     return 0;
 }
