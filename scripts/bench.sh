@@ -35,11 +35,13 @@ step() { printf '\n=== %s\n' "$*"; }
 step "native Release build"
 cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$native" -j "$jobs" --target corvane_bench corvane_render corvane_headphones_lv2
+# The peer benchmark exists when lilv was found (read whole: a grep -q that stops early
+# would fail the pipe).
 have_peers=0
-if cmake --build "$native" --target help | grep -q corvane_lv2_peers; then
+case $(cmake --build "$native" --target help) in *corvane_lv2_peers*)
   cmake --build "$native" -j "$jobs" --target corvane_lv2_peers
-  have_peers=1
-fi
+  have_peers=1 ;;
+esac
 
 step "windows i686 Release build"
 cmake -S "$root" -B "$win32" -DCMAKE_BUILD_TYPE=Release \
