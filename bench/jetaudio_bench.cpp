@@ -1,16 +1,6 @@
-// jetAudio's path: blocks of 4608 bytes (1152 frames of interleaved 16-bit stereo) processed
-// in place, at 44100, 48000 and 96000 Hz.
-//
-//  - BM_JetAudioProcess: the plug-in object itself, made as JPluginCreate makes it, its
-//    format set, then its `process` slot. Windows build only; and since creating the object
-//    loads and destroying it saves the plug-in's preset in HKEY_CURRENT_USER, only under Wine
-//    (where scripts/bench.sh runs it in the build's private prefix). The stored preset is set
-//    aside for the run, so the object starts from the effect's defaults, and put back after;
-//    the tray manager the object registers with is started for the run and ended after it.
-//  - BM_Pcm16ThroughEffect: the same steps without the object (16-bit to float, processEvents,
-//    float to 16-bit), in both builds.
-//
-// Every iteration starts from the same noise block, since each one overwrites it.
+// The 16-bit paths (player_paths.h): interleaved 16-bit stereo blocks processed in place,
+// through the effect directly (Pcm16ThroughEffect, both builds) and through the jetAudio
+// plug-in object's process slot (JetAudioProcess, Windows build under Wine).
 
 #include <cstdint>
 #include <cstring>
@@ -18,7 +8,7 @@
 
 #include "bench/bench_setup.h"
 #include "bench/benchmarks.h"
-#include "bench/frame_figures.h"
+#include "bench/player_paths.h"
 #include "host/pcm16_conversion.h"
 
 #if defined(_WIN32)
@@ -37,43 +27,49 @@ namespace corvane::bench {
 
 namespace {
 
-constexpr int32_t kBlockBytes = kJetAudioBlockBytes;
 constexpr int32_t kChannels = 2;
-constexpr int32_t kFrames = kBlockBytes / (kChannels * 2);
-constexpr int32_t kSamples = kFrames * kChannels;
 
-std::vector<int16_t> pcmNoise() {
-    const std::vector<float> noise = stereoNoise(kFrames);
+std::vector<int16_t> pcmNoise(int32_t frames) {
+    const std::vector<float> noise = stereoNoise(frames);
     std::vector<int16_t> pcm(noise.size());
     for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(noise[i] * 16384.0f);
     return pcm;
 }
 
-}  // namespace
-
-void BM_Pcm16ThroughEffect(benchmark::State& state) {
-    const int rate = static_cast<int>(state.range(0));
-    Owned<HeadphonesEffect> effect = stereoEffect(rate, kFrames);
-    if (effect == nullptr) {
-        state.SkipWithError("out of memory");
-        return;
-    }
-    const std::vector<int16_t> source = pcmNoise();
-    std::vector<int16_t> block(source.size());
-    std::vector<float> in(kSamples), out(kSamples);
-    float* inPtrs[2] = {in.data(), in.data() + 1};
-    float* outPtrs[2] = {out.data(), out.data() + 1};
-    int64_t position = 0;
-    const double ns = timedLoop(state, [&] {
-        std::memcpy(block.data(), source.data(), kBlockBytes);
-        convertPcm16ToFloat(block.data(), in.data(), kSamples);
-        effect->processEvents(position, inPtrs, kChannels, outPtrs, kChannels, nullptr, kFrames);
-        position += kFrames;
-        convertFloatToPcm16(out.data(), block.data(), kSamples);
+// 16-bit to float, processEvents, float to 16-bit: what a VESK host wrapper for a 16-bit
+// player does around the effect.
+class Pcm16Run final : public PathRun {
+public:
+    Pcm16Run(Owned<HeadphonesEffect> e, int32_t maxFrames)
+        : effect(std::move(e)), source(pcmNoise(maxFrames)), block(source.size()),
+          in(source.size()), out(source.size()) {}
+    void runBlock(int32_t frames) override {
+        const auto samples = static_cast<size_t>(frames) * kChannels;
+        float* inPtrs[2] = {in.data(), in.data() + 1};
+        float* outPtrs[2] = {out.data(), out.data() + 1};
+        std::memcpy(block.data(), source.data(), samples * sizeof(int16_t));
+        convertPcm16ToFloat(block.data(), in.data(), samples);
+        effect->processEvents(position, inPtrs, kChannels, outPtrs, kChannels, nullptr, frames);
+        position += frames;
+        convertFloatToPcm16(out.data(), block.data(), samples);
         benchmark::DoNotOptimize(block.data());
         benchmark::ClobberMemory();
-    });
-    reportPerFrame(state, ns, kFrames, rate);
+    }
+
+private:
+    Owned<HeadphonesEffect> effect;
+    const std::vector<int16_t> source;
+    std::vector<int16_t> block;
+    std::vector<float> in, out;
+    int64_t position = 0;
+};
+
+}  // namespace
+
+PathSetUp setUpPcm16ThroughEffect(int rate, int32_t maxFrames) {
+    Owned<HeadphonesEffect> effect = stereoEffect(rate, maxFrames);
+    if (effect == nullptr) return {nullptr, "out of memory"};
+    return {std::make_unique<Pcm16Run>(std::move(effect), maxFrames), {}};
 }
 
 #if defined(_WIN32)
@@ -157,58 +153,65 @@ private:
     std::optional<Saved> saved;
 };
 
+// The plug-in object as JPluginCreate makes it, its format set, then its process slot. The
+// stored preset is set aside for the run, so the object starts from the effect's defaults, and
+// put back after; the tray manager the object registers with is started for the run (rather
+// than by the object, which would leave it running) and ended after it.
+class JetAudioRun final : public PathRun {
+public:
+    explicit JetAudioRun(int32_t maxFrames) : source(pcmNoise(maxFrames)), block(source) {}
+    ~JetAudioRun() override {
+        if (plugin != nullptr) plugin->destroy(1);
+    }
+
+    // Empty when the object processes blocks at `rate`, else why not.
+    std::string start(int rate) {
+        if (!manager.start()) return "veduvuvu.exe beside the benchmark did not start";
+        plugin = JPluginCreate(0);
+        if (plugin == nullptr) return "JPluginCreate answered null";
+        WAVEFORMATEX format{};
+        format.wFormatTag = WAVE_FORMAT_PCM;
+        format.nChannels = kChannels;
+        format.nSamplesPerSec = static_cast<DWORD>(rate);
+        format.wBitsPerSample = 16;
+        format.nBlockAlign = kChannels * 2;
+        format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+        const auto bytes = static_cast<int32_t>(block.size() * sizeof(int16_t));
+        if (plugin->setFormat(&format) == 0 || plugin->reset() == 0 ||
+            plugin->process(block.data(), bytes) != bytes)
+            return "the plug-in did not process the block";
+        return {};
+    }
+
+    void runBlock(int32_t frames) override {
+        const int32_t bytes = frames * kPcm16FrameBytes;
+        std::memcpy(block.data(), source.data(), static_cast<size_t>(bytes));
+        benchmark::DoNotOptimize(plugin->process(block.data(), bytes));
+        benchmark::ClobberMemory();
+    }
+
+private:
+    PresetSetAside presetAside;
+    TrayManagerProcess manager;
+    JetAudioPlugin* plugin = nullptr;
+    const std::vector<int16_t> source;
+    std::vector<int16_t> block;
+};
+
 }  // namespace
 
-void BM_JetAudioProcess(benchmark::State& state) {
-    if (!runningUnderWine()) {
-        state.SkipWithError("loads and saves a preset in HKEY_CURRENT_USER; runs only under Wine");
-        return;
-    }
-    const int rate = static_cast<int>(state.range(0));
-    PresetSetAside presetAside;
-    // The object registers with the tray manager: it meets one started (and ended) here
-    // rather than starting one that would outlive the benchmark.
-    TrayManagerProcess manager;
-    if (!manager.start()) {
-        state.SkipWithError("veduvuvu.exe beside the benchmark did not start");
-        return;
-    }
-    JetAudioPlugin* plugin = JPluginCreate(0);
-    if (plugin == nullptr) {
-        state.SkipWithError("JPluginCreate answered null");
-        return;
-    }
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = kChannels;
-    format.nSamplesPerSec = static_cast<DWORD>(rate);
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = kChannels * 2;
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-
-    const std::vector<int16_t> source = pcmNoise();
-    std::vector<int16_t> block(source);
-    // One block outside the timing: the format must be taken and the block processed whole,
-    // and the plug-in's buffers get allocated here rather than in the first timed call.
-    if (plugin->setFormat(&format) == 0 || plugin->reset() == 0 ||
-        plugin->process(block.data(), kBlockBytes) != kBlockBytes) {
-        plugin->destroy(1);
-        state.SkipWithError("the plug-in did not process the block");
-        return;
-    }
-    const double ns = timedLoop(state, [&] {
-        std::memcpy(block.data(), source.data(), kBlockBytes);
-        benchmark::DoNotOptimize(plugin->process(block.data(), kBlockBytes));
-        benchmark::ClobberMemory();
-    });
-    plugin->destroy(1);
-    reportPerFrame(state, ns, kFrames, rate);
+PathSetUp setUpJetAudioProcess(int rate, int32_t maxFrames) {
+    if (!runningUnderWine())
+        return {nullptr, "loads and saves a preset in HKEY_CURRENT_USER; runs only under Wine"};
+    auto run = std::make_unique<JetAudioRun>(maxFrames);
+    if (std::string whyNot = run->start(rate); !whyNot.empty()) return {nullptr, whyNot};
+    return {std::move(run), {}};
 }
 
 #else
 
-void BM_JetAudioProcess(benchmark::State& state) {
-    state.SkipWithError("the jetAudio plug-in object exists only in the Windows build");
+PathSetUp setUpJetAudioProcess(int, int32_t) {
+    return {nullptr, "the jetAudio plug-in object exists only in the Windows build"};
 }
 
 #endif

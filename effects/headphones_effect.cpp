@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/abi.h"
 #include "framework/capability_record.h"
 
@@ -32,13 +36,47 @@ bool isInterleavedPair(const float* left, const float* right, int32_t stride) {
     return stride == 2 && right == left + 1;
 }
 
-// Whether `samples` floats at `a` and at `b` are the same samples or share none. Compared as
-// addresses, since the host's buffers are unrelated arrays.
-bool sameOrApart(const float* a, const float* b, size_t samples) {
+// Whether `samples` floats at `a` and at `b` share none. Compared as addresses, since the
+// host's buffers are unrelated arrays.
+bool apart(const float* a, const float* b, size_t samples) {
     const auto x = reinterpret_cast<std::uintptr_t>(a);
     const auto y = reinterpret_cast<std::uintptr_t>(b);
     const std::uintptr_t bytes = samples * sizeof(float);
-    return x == y || x + bytes <= y || y + bytes <= x;
+    return x + bytes <= y || y + bytes <= x;
+}
+
+// Separate channel buffers (stride 1, as LV2 hosts pass them) to interleaved frames and
+// back, four frames at a time where SSE2 is there; plain copies otherwise.
+void interleave(const float* left, const float* right, float* frames, int32_t count) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+        const __m128 l = _mm_loadu_ps(left + i);
+        const __m128 r = _mm_loadu_ps(right + i);
+        _mm_storeu_ps(frames + 2 * i, _mm_unpacklo_ps(l, r));
+        _mm_storeu_ps(frames + 2 * i + 4, _mm_unpackhi_ps(l, r));
+    }
+#endif
+    for (; i < count; ++i) {
+        frames[2 * i] = left[i];
+        frames[2 * i + 1] = right[i];
+    }
+}
+
+void deinterleave(const float* frames, float* left, float* right, int32_t count) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+        const __m128 a = _mm_loadu_ps(frames + 2 * i);
+        const __m128 b = _mm_loadu_ps(frames + 2 * i + 4);
+        _mm_storeu_ps(left + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(right + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+#endif
+    for (; i < count; ++i) {
+        left[i] = frames[2 * i];
+        right[i] = frames[2 * i + 1];
+    }
 }
 
 float* advanced(float* p, int32_t frames, int32_t stride) {
@@ -124,7 +162,9 @@ int32_t HeadphonesEffect::reset() noexcept {
     engine.inputGain = kEngineInputGain;
     engine.lineScale = kEngineLineScale;
     engine.tapScale = kEngineTapScale;
-    return reverbLayout(engine);
+    const int32_t laidOut = reverbLayout(engine);
+    layoutCheck = reverbCheckLayout(engine);
+    return laidOut;
 }
 
 int32_t HeadphonesEffect::command(const char* key, int32_t* value) noexcept {
@@ -167,19 +207,25 @@ void HeadphonesEffect::processBlock(int64_t, float** in, int32_t inStride, float
     const float r = room.value();
     const float makeup =
         static_cast<float>(static_cast<double>(gain.value()) * (1.0 - static_cast<double>(r) * 0.4));
-    const float width = wyde.value();
-    const int32_t widthOn = wydeEnable.intValue();
-    const int32_t bypassed = getBypass();
+    const Mix mix{r, makeup, wyde.value(), wydeEnable.intValue(), getBypass()};
 
     // A mono input feeds both ears from the same samples.
     const float* source[2] = {in[0], inputs == 1 ? in[0] : in[1]};
     float* sink[2] = {out[0], out[1]};
-    for (int32_t done = 0; done < frames;) {
-        const int32_t n = frames - done < kChunkFrames ? frames - done : kChunkFrames;
-        processChunk(source, inStride, sink, outStride, n, r, makeup, widthOn, width, bypassed);
-        for (const float*& p : source) p += static_cast<std::ptrdiff_t>(n) * inStride;
-        for (float*& p : sink) p = advanced(p, n, outStride);
-        done += n;
+    if (frames > 0 && isInterleavedPair(source[0], source[1], inStride) &&
+        isInterleavedPair(sink[0], sink[1], outStride) &&
+        apart(source[0], sink[0], 2 * static_cast<size_t>(frames))) {
+        // The usual host layout: the engine writes its output where the mix goes, and the
+        // mix then works there in place, so the whole run is one engine call however long.
+        processApart(source[0], sink[0], frames, mix);
+    } else {
+        for (int32_t done = 0; done < frames;) {
+            const int32_t n = frames - done < kChunkFrames ? frames - done : kChunkFrames;
+            processChunk(source, inStride, sink, outStride, n, mix);
+            for (const float*& p : source) p += static_cast<std::ptrdiff_t>(n) * inStride;
+            for (float*& p : sink) p = advanced(p, n, outStride);
+            done += n;
+        }
     }
 
     // processEvents continues the next run from these pointers.
@@ -191,23 +237,60 @@ void HeadphonesEffect::processBlock(int64_t, float** in, int32_t inStride, float
     }
 }
 
+// Blend, gain and compensation: the same expression for both ears, sample by sample, so the
+// interleaved loop vectorizes without changing a single result. Only the host's samples need
+// the guard: the engine's are fixed-point values scaled down, always finite. Bypass replaces
+// only the engine: the wet signal is then the (guarded) dry input itself. `wet` may be
+// `mixed`: each sample is read before it is overwritten.
+void HeadphonesEffect::mixInto(const float* dry, const float* wet, float* mixed, int32_t frames,
+                               const Mix& mix) noexcept {
+    const size_t samples = 2 * static_cast<size_t>(frames);
+    const float r = mix.room;
+    const float makeup = mix.makeup;
+    if (mix.bypassed == 0) {
+        for (size_t j = 0; j < samples; ++j) {
+            const float d = finiteOrSilence(dry[j]);
+            mixed[j] = (d + (wet[j] - d) * r) * makeup;
+        }
+    } else {
+        for (size_t j = 0; j < samples; ++j) {
+            const float d = finiteOrSilence(dry[j]);
+            mixed[j] = (d + (d - d) * r) * makeup;
+        }
+    }
+    if (mix.widthOn != 0) {
+        const float width = mix.width;
+        for (int32_t i = 0; i < frames; ++i) {
+            const float side = (mixed[2 * i] - mixed[2 * i + 1]) * width * kWidthShare;
+            mixed[2 * i] = mixed[2 * i] + side;
+            mixed[2 * i + 1] = mixed[2 * i + 1] - side;
+        }
+    }
+}
+
+void HeadphonesEffect::processApart(const float* in, float* out, int32_t frames,
+                                    const Mix& mix) noexcept {
+    if (mix.bypassed == 0) reverbProcessChecked(engine, layoutCheck, in, out, frames);
+    mixInto(in, out, out, frames, mix);
+}
+
 void HeadphonesEffect::processChunk(const float* const* in, int32_t inStride, float* const* out,
-                                    int32_t outStride, int32_t frames, float r, float makeup,
-                                    int32_t widthOn, float width, int32_t bypassed) noexcept {
+                                    int32_t outStride, int32_t frames, const Mix& mix) noexcept {
     const size_t samples = 2 * static_cast<size_t>(frames);
 
-    // Interleaved stereo buffers that are one and the same, or apart, are read and written
-    // where they are: the engine reads the whole chunk before the blend writes any of it, and
-    // the blend reads each sample before it overwrites it. Any other layout, including a
-    // partial overlap, is gathered into the effect's own buffer first.
-    const bool direct = isInterleavedPair(in[0], in[1], inStride) &&
-                        isInterleavedPair(out[0], out[1], outStride) &&
-                        sameOrApart(in[0], out[0], samples);
+    // Interleaved stereo buffers that are one and the same are read and written where they
+    // are: the engine reads the whole chunk before the mix writes any of it, and the mix reads
+    // each sample before it overwrites it. Any other layout, including a partial overlap, is
+    // gathered into the effect's own buffer first.
+    const bool inPlace = isInterleavedPair(in[0], in[1], inStride) &&
+                         isInterleavedPair(out[0], out[1], outStride) && in[0] == out[0];
     const float* dry = engineIn;
-    if (direct) {
+    if (inPlace) {
         dry = in[0];
     } else if (isInterleavedPair(in[0], in[1], inStride)) {
         std::memcpy(engineIn, in[0], samples * sizeof(float));
+    } else if (inStride == 1) {
+        interleave(in[0], in[1], engineIn, frames);
     } else {
         for (int32_t i = 0; i < frames; ++i) {
             const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * inStride;
@@ -216,34 +299,15 @@ void HeadphonesEffect::processChunk(const float* const* in, int32_t inStride, fl
         }
     }
 
-    // Blend, gain and compensation: the same expression for both ears, sample by sample, so
-    // the interleaved loop vectorizes without changing a single result. Only the host's samples
-    // need the guard: the engine's are fixed-point values scaled down, always finite. Bypass
-    // replaces only the engine: the wet signal is then the (guarded) dry input itself.
-    float* mixed = direct ? out[0] : engineOut;
-    if (bypassed == 0) {
-        reverbProcess(engine, dry, engineOut, frames);
-        for (size_t j = 0; j < samples; ++j) {
-            const float d = finiteOrSilence(dry[j]);
-            mixed[j] = (d + (engineOut[j] - d) * r) * makeup;
-        }
-    } else {
-        for (size_t j = 0; j < samples; ++j) {
-            const float d = finiteOrSilence(dry[j]);
-            mixed[j] = (d + (d - d) * r) * makeup;
-        }
-    }
-    if (widthOn != 0) {
-        for (int32_t i = 0; i < frames; ++i) {
-            const float side = (mixed[2 * i] - mixed[2 * i + 1]) * width * kWidthShare;
-            mixed[2 * i] = mixed[2 * i] + side;
-            mixed[2 * i + 1] = mixed[2 * i + 1] - side;
-        }
-    }
-    if (direct) return;
+    float* mixed = inPlace ? out[0] : engineOut;
+    if (mix.bypassed == 0) reverbProcessChecked(engine, layoutCheck, dry, engineOut, frames);
+    mixInto(dry, engineOut, mixed, frames, mix);
+    if (inPlace) return;
 
     if (isInterleavedPair(out[0], out[1], outStride)) {
         std::memcpy(out[0], mixed, samples * sizeof(float));
+    } else if (outStride == 1) {
+        deinterleave(mixed, out[0], out[1], frames);
     } else {
         for (int32_t i = 0; i < frames; ++i) {
             const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(i) * outStride;

@@ -35,8 +35,9 @@ public:
     static constexpr int32_t kEngineLineScale = 0x400000;
     static constexpr int32_t kEngineTapScale = 0x400000;
 
-    // Frames the engine runs per pass through the scratch buffers below: enough that the
-    // blocks hosts usually send reach the engine in one call, since each call has a fixed
+    // Frames the engine runs per pass through the scratch buffers below, when the host's
+    // layout needs them (separate channels, strides, a buffer processed in place): enough that
+    // the blocks hosts usually send reach the engine in one call, since each call has a fixed
     // set-up cost, and small enough that the buffers stay in the processor's cache.
     static constexpr int32_t kChunkFrames = 1024;
 
@@ -74,10 +75,27 @@ private:
     // Whether registration left nothing out (see create()).
     bool isWhole() noexcept;
 
-    // One chunk of the run through the engine and the blend.
+    // The settings of one run, read once at its start.
+    struct Mix {
+        float room;
+        float makeup;
+        float width;
+        int32_t widthOn;
+        int32_t bypassed;
+    };
+
+    // Interleaved stereo input and output that share no sample: the engine writes into the
+    // output and the mix works there, the whole run at once.
+    void processApart(const float* in, float* out, int32_t frames, const Mix& mix) noexcept;
+
+    // One chunk of the run through the scratch buffers (or in place, when input and output
+    // are the same interleaved buffer), the engine and the mix.
     void processChunk(const float* const* in, int32_t inStride, float* const* out,
-                      int32_t outStride, int32_t frames, float room, float makeup,
-                      int32_t widthOn, float width, int32_t bypassed) noexcept;
+                      int32_t outStride, int32_t frames, const Mix& mix) noexcept;
+
+    // Blend of dry and wet, gain and compensation, then the optional widening, into `mixed`.
+    static void mixInto(const float* dry, const float* wet, float* mixed, int32_t frames,
+                        const Mix& mix) noexcept;
 
     // A parameter of the table, registered with this effect (second bounds absent).
     FloatParameter floatParameter(int32_t index);
@@ -88,6 +106,10 @@ private:
     FloatParameter gain = floatParameter(kGain);
     BoolParameter wydeEnable{this, kHeadphonesParameters[kWidthEnable].name};
     FloatParameter wyde = floatParameter(kWidth);
+
+    // The engine's layout check, taken at every reset (the only place the layout changes),
+    // so that a processing call does not repeat it.
+    ReverbLayoutCheck layoutCheck{};
 
     // Interleaved stereo frames in and out of the engine, one chunk at a time. Part of the
     // object so that processing never allocates and the audio thread's stack stays small.

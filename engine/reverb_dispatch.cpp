@@ -65,14 +65,15 @@ ReverbPath reverbBestPath() {
     return best;
 }
 
-void reverbProcessWith(ReverbPath path, ReverbEngine& e, const float* in, float* out,
-                       int frames) {
+namespace {
+
+// `path`, available, on an engine whose layout check is `shortestLine`.
+void processChecked(ReverbPath path, ReverbEngine& e, const float* in, float* out, int frames,
+                    int shortestLine) {
     if (frames <= 0) return;
-    if (!reverbPathAvailable(path)) path = reverbBestPath();
     // Frames share a register only up to the shortest line's length (0: a layout the
     // stage-blocked paths cannot run).
     const int lanes = lanesOf(path);
-    const int shortestLine = lanes == 0 ? 0 : blocked::minLineLength(e);
     if (lanes == 0 || shortestLine < lanes) {
         reverbProcessReference(e, in, out, frames);
         return;
@@ -84,8 +85,26 @@ void reverbProcessWith(ReverbPath path, ReverbEngine& e, const float* in, float*
     }
 }
 
+}  // namespace
+
+void reverbProcessWith(ReverbPath path, ReverbEngine& e, const float* in, float* out,
+                       int frames) {
+    if (frames <= 0) return;
+    if (!reverbPathAvailable(path)) path = reverbBestPath();
+    processChecked(path, e, in, out, frames, lanesOf(path) == 0 ? 0 : blocked::minLineLength(e));
+}
+
 void reverbProcess(ReverbEngine& engine, const float* in, float* out, int frames) {
     reverbProcessWith(reverbBestPath(), engine, in, out, frames);
+}
+
+ReverbLayoutCheck reverbCheckLayout(const ReverbEngine& engine) {
+    return {blocked::minLineLength(engine)};
+}
+
+void reverbProcessChecked(ReverbEngine& engine, const ReverbLayoutCheck& check, const float* in,
+                          float* out, int frames) {
+    processChecked(reverbBestPath(), engine, in, out, frames, check.shortestLine);
 }
 
 }  // namespace corvane

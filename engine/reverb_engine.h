@@ -116,6 +116,19 @@ int reverbLayout(ReverbEngine& engine);
 // (engine/reverb_paths.h lets tests and benchmarks choose one).
 void reverbProcess(ReverbEngine& engine, const float* in, float* out, int frames);
 
+// What reverbProcess checks of the engine's layout on every call (whether, and in blocks of
+// how many frames, the fast paths may run it), taken once by a caller that runs many short
+// calls on one layout. It holds until the next reverbLayout or reverbInit, or an edit of the
+// line and tap positions; reverbProcessChecked with a stale check is undefined.
+struct ReverbLayoutCheck {
+    int shortestLine = 0;  // 0: the layout allows only the per-frame implementation
+};
+ReverbLayoutCheck reverbCheckLayout(const ReverbEngine& engine);
+
+// reverbProcess with the layout check taken beforehand; the same bits.
+void reverbProcessChecked(ReverbEngine& engine, const ReverbLayoutCheck& check, const float* in,
+                          float* out, int frames);
+
 // The per-frame implementation that defines the engine's results; every faster path is
 // checked against it.
 void reverbProcessReference(ReverbEngine& engine, const float* in, float* out, int frames);

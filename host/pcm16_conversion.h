@@ -44,20 +44,54 @@ inline int16_t floatToPcm16(float value) noexcept {
 
 // The buffer loops below take eight samples at a time in SSE2 registers (every processor the
 // DLL runs on has SSE2) and finish with the per-sample functions above; both give the same
-// bits, since both round with engine/nearest_even.h. A NaN survives the vector clamp
-// (maxps/minps return their second operand when one is NaN) and rounds to 0, as the scalar
-// path's NaN does.
+// bits. A NaN survives the vector clamp (maxps/minps return their second operand when one is
+// NaN) and comes out as 0, as the scalar path's NaN does.
+//
+// Out of float, the rounding is the costly part. The processor's own conversion (cvtps2dq)
+// rounds to nearest with ties to even exactly when the rounding mode is round-to-nearest,
+// which is how every player leaves it: then each sample costs a clamp, a multiply and one
+// conversion. A NaN converts to "integer indefinite", 0x80000000, whose low 16 bits are 0.
+// Under any other mode the loop rounds with engine/nearest_even.h, which ignores the mode.
+// Either way the multiply by 32760 rounds in the host's mode, as the scalar path's does.
 
 #if defined(__SSE2__)
 namespace pcm16_sse2 {
 
-// Four floats to four 16-bit patterns, sign-extended to 32 bits so that packing is exact.
-inline __m128i floatToPcm16x4(const float* in) noexcept {
+inline __m128 limitedAndScaled(const float* in) noexcept {
     const __m128 limited =
         _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_set1_ps(-1.0f), _mm_loadu_ps(in)));
-    const __m128i rounded =
-        rounding::nearestTiesToEven4(_mm_mul_ps(limited, _mm_set1_ps(kPcm16OutputScale)));
-    return _mm_srai_epi32(_mm_slli_epi32(rounded, 16), 16);
+    return _mm_mul_ps(limited, _mm_set1_ps(kPcm16OutputScale));
+}
+
+// The low 16 bits of each lane, sign-extended, so that packing them is exact.
+inline __m128i low16(__m128i v) noexcept { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); }
+
+// Eight floats to eight 16-bit samples, any rounding mode. The lanes are cut to their low 16
+// bits and sign-extended before packing, so that packing is exact.
+inline __m128i floatToPcm16x8(const float* in) noexcept {
+    return _mm_packs_epi32(low16(rounding::nearestTiesToEven4(limitedAndScaled(in))),
+                           low16(rounding::nearestTiesToEven4(limitedAndScaled(in + 4))));
+}
+
+// The same, only while the rounding mode is round-to-nearest. Clamped samples lie within
+// +-32760, so packing saturates nothing but a NaN's 0x80000000, to -32768, which no other
+// sample becomes; that one is set to 0.
+inline __m128i floatToPcm16x8Nearest(const float* in) noexcept {
+    const __m128i packed = _mm_packs_epi32(_mm_cvtps_epi32(limitedAndScaled(in)),
+                                           _mm_cvtps_epi32(limitedAndScaled(in + 4)));
+    return _mm_andnot_si128(_mm_cmpeq_epi16(packed, _mm_set1_epi16(INT16_MIN)), packed);
+}
+
+inline bool roundsToNearest() noexcept {
+    return (_mm_getcsr() & _MM_ROUND_MASK) == _MM_ROUND_NEAREST;
+}
+
+template <__m128i (*convert8)(const float*)>
+inline size_t floatGroupsToPcm16(const float* in, unsigned char* bytes, size_t count) noexcept {
+    size_t i = 0;
+    for (const size_t groups = count - count % 8; i < groups; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i * kPcm16SampleBytes), convert8(in + i));
+    return i;
 }
 
 }  // namespace pcm16_sse2
@@ -68,12 +102,15 @@ inline void convertPcm16ToFloat(const void* pcm, float* out, size_t count) noexc
     const auto* bytes = static_cast<const unsigned char*>(pcm);
     size_t i = 0;
 #if defined(__SSE2__)
-    const __m128 scale = _mm_set1_ps(kPcm16InputScale);
+    // Each sample unpacked into the upper half of a 32-bit lane is the sample x 2^16, which
+    // converts to float exactly; x 2^-31 then gives sample x 2^-15, the same bits.
+    const __m128 scale = _mm_set1_ps(kPcm16InputScale / 65536.0f);
+    const __m128i zero = _mm_setzero_si128();
     for (const size_t groups = count - count % 8; i < groups; i += 8) {
         const __m128i pcm8 =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i * kPcm16SampleBytes));
-        const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(pcm8, pcm8), 16);
-        const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(pcm8, pcm8), 16);
+        const __m128i low = _mm_unpacklo_epi16(zero, pcm8);
+        const __m128i high = _mm_unpackhi_epi16(zero, pcm8);
         _mm_storeu_ps(out + i, _mm_mul_ps(_mm_cvtepi32_ps(low), scale));
         _mm_storeu_ps(out + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(high), scale));
     }
@@ -90,11 +127,10 @@ inline void convertFloatToPcm16(const float* in, void* pcm, size_t count) noexce
     auto* bytes = static_cast<unsigned char*>(pcm);
     size_t i = 0;
 #if defined(__SSE2__)
-    for (const size_t groups = count - count % 8; i < groups; i += 8) {
-        const __m128i packed = _mm_packs_epi32(pcm16_sse2::floatToPcm16x4(in + i),
-                                               pcm16_sse2::floatToPcm16x4(in + i + 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i * kPcm16SampleBytes), packed);
-    }
+    // The mode is read once per buffer: a host changes it between calls, if ever.
+    i = pcm16_sse2::roundsToNearest()
+            ? pcm16_sse2::floatGroupsToPcm16<pcm16_sse2::floatToPcm16x8Nearest>(in, bytes, count)
+            : pcm16_sse2::floatGroupsToPcm16<pcm16_sse2::floatToPcm16x8>(in, bytes, count);
 #endif
     for (; i < count; ++i) {
         const int16_t sample = floatToPcm16(in[i]);

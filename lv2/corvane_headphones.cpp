@@ -12,6 +12,7 @@
 #include <lv2/core/lv2.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -41,7 +42,27 @@ struct Instance {
     float* audioOut[2] = {};
     const float* controls[kPortCount] = {};
     float* latency = nullptr;
+
+    // The control values last handed to the effect, as bits (so that -0 after 0 is handed on
+    // too), so that a run whose controls did not move makes no setter calls.
+    struct Written {
+        bool valid = false;
+        uint32_t bits = 0;
+    };
+    Written written[kParameterPortCount + 1];
 };
+
+// The slot of `written` that remembers the enabled port.
+constexpr int kWrittenEnabled = kParameterPortCount;
+
+// Whether `value` differs from what `last` holds; remembers it.
+bool moved(Instance::Written& last, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (last.valid && last.bits == bits) return false;
+    last = {true, bits};
+    return true;
+}
 
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
                        const LV2_Feature* const*) {
@@ -81,19 +102,24 @@ void run(LV2_Handle handle, uint32_t frames) {
     EffectInterface& effect = *instance.effect;
     if (instance.latency != nullptr) *instance.latency = 0.0f;
 
-    // Each control is read once per run, whatever the host writes meanwhile. The effect
-    // clamps values to its ranges; an unconnected control keeps the value it had.
+    // Each control is read once per run, whatever the host writes meanwhile, and handed on
+    // only when it moved. The effect clamps values to its ranges; an unconnected control
+    // keeps the value it had.
     for (int k = 0; k < kParameterPortCount; ++k) {
         const float* control = instance.controls[kParameterPorts[k].port];
         if (control == nullptr) continue;
         const float value = *control;
+        if (!moved(instance.written[k], value)) continue;
         if (kParameterPorts[k].toggle())
             effect.setParameterIntValue(kParameterPorts[k].parameter, toggleIsOn(value) ? 1 : 0);
         else
             effect.setParameterValue(kParameterPorts[k].parameter, value);
     }
-    if (const float* enabled = instance.controls[kEnabled]; enabled != nullptr)
-        effect.setBypass(toggleIsOn(*enabled) ? 0 : 1);
+    if (const float* enabled = instance.controls[kEnabled]; enabled != nullptr) {
+        const float value = *enabled;
+        if (moved(instance.written[kWrittenEnabled], value))
+            effect.setBypass(toggleIsOn(value) ? 0 : 1);
+    }
 
     if (instance.audioIn[0] == nullptr || instance.audioOut[0] == nullptr ||
         instance.audioOut[1] == nullptr)

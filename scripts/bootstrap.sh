@@ -19,6 +19,11 @@ native_packages=(
 )
 i386_packages=(wine wine32)
 
+# Benchmark extras, only with --benchmark-extras (scripts/bench.sh): the LV2 reverbs Debian
+# ships, which bench/lv2_peers measures the LV2 plug-in against. Nothing else needs them.
+benchmark_extras=(dragonfly-reverb-lv2 swh-lv2 calf-plugins zam-plugins mda-lv2)
+if [ "${1:-}" = "--benchmark-extras" ]; then native_packages+=("${benchmark_extras[@]}"); fi
+
 missing=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q '^install ok installed$'; }
 for p in "${native_packages[@]}"; do have "$p" || missing+=("$p"); done

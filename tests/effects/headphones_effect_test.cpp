@@ -282,7 +282,8 @@ TEST(HeadphonesEffect, EqualsPerFrameFormulation) {
         {"mono full room wide", 96000, 1, {1.0f, 2.0f, 1, 0.25f, 0}},
         {"low rate", 4000, 2, {0.999f, 0.00390625f, 0, 0.9f, 0}},
     };
-    const int32_t frames = 5000;
+    // Not a multiple of 4 or 8, so that every vector loop of the layouts below ends in a tail.
+    const int32_t frames = 5003;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<float> in = noise(frames, c.channels, 99, 1.2f);

@@ -227,6 +227,42 @@ TEST(ReverbPaths, BestPathIsAvailable) {
 #endif
 }
 
+// A layout check taken once and reused over many calls gives what reverbProcess gives with its
+// own check every call, for layouts the fast paths run and for one only the reference runs.
+TEST(ReverbPaths, CheckedCallsEqualReverbProcess) {
+    struct Case { int rate; int32_t lineScale, tapScale; };
+    const Case cases[] = {
+        {4000, 0x400000, 0x400000},    // shortest lines: one register per block
+        {44100, 0x400000, 0x400000},   // the headphones effect's settings
+        {192000, 0x800000, 0x800000},  // the largest layout
+        {48000, 0x400000, 0x800000},   // scales apart: the check refuses the fast paths
+    };
+    const int calls[] = {64, 1, 7, 64, 128, 33, 1024, 3, 64};
+    Random r(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, scales " << c.lineScale << "/" << c.tapScale);
+        auto start = std::make_unique<ReverbEngine>();
+        reverbInit(*start, c.rate);
+        start->lineScale = c.lineScale;
+        start->tapScale = c.tapScale;
+        reverbLayout(*start);
+        const ReverbLayoutCheck check = reverbCheckLayout(*start);
+        EXPECT_EQ(check.shortestLine, blocked::minLineLength(*start));
+
+        auto plain = test::copyOf(*start);
+        auto checked = test::copyOf(*start);
+        for (int n : calls) {
+            std::vector<float> in(2 * static_cast<size_t>(n));
+            for (float& v : in) v = r.unit();
+            std::vector<float> expected(in.size()), got(in.size());
+            reverbProcess(*plain, in.data(), expected.data(), n);
+            reverbProcessChecked(*checked, check, in.data(), got.data(), n);
+            ASSERT_TRUE(test::sameBits(got, expected)) << "call of " << n;
+        }
+        EXPECT_TRUE(test::sameState(*checked, *plain));
+    }
+}
+
 TEST(BlockedLayout, ShortestLineOrRefusal) {
     struct Case { int rate; int32_t lineScale, tapScale; int expected; };
     const Case cases[] = {

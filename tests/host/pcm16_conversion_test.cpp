@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -134,6 +136,150 @@ TEST(Pcm16Conversion, BufferLoopsEqualPerSampleConversionAtEveryLengthAndMode) {
         }
     }
     std::fesetround(previous);
+}
+
+
+// The conversion as a plain loop, one sample at a time, written out here as the reference the
+// buffer loops must reproduce bit for bit: 16-bit to float by 2^-15; float to 16-bit clamped
+// to +-1, times 32760 in single precision, rounded to nearest with ties to even, low 16 bits.
+void plainPcm16ToFloat(const unsigned char* pcm, float* out, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        int16_t s;
+        std::memcpy(&s, pcm + 2 * i, 2);
+        out[i] = static_cast<float>(s) * 0.000030517578125f;
+    }
+}
+
+void plainFloatToPcm16(const float* in, unsigned char* pcm, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        float v = in[i];
+        if (v > 1.0f) v = 1.0f;
+        else if (v < -1.0f) v = -1.0f;
+        const float scaled = v * 32760.0f;
+        const auto s = static_cast<int16_t>(
+            static_cast<uint16_t>(static_cast<uint32_t>(rounding::nearestTiesToEven(scaled))));
+        std::memcpy(pcm + 2 * i, &s, 2);
+    }
+}
+
+uint32_t bitsOf(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The values where a vector path would most likely part from the plain loop: the clamp's ends
+// and beyond, infinities, NaNs of both signs and payloads, zeros, denormals, exact ties of the
+// rounding (k + 0.5 steps of 1/32760) and their float neighbours, full scale and one step off.
+std::vector<float> edgeValues() {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> v = {0.0f, -0.0f, 1.0f, -1.0f, 1.5f, -1.5f, 3e38f, -3e38f, inf, -inf,
+                            std::nanf(""), -std::nanf(""), std::nanf("0x12345"),
+                            std::numeric_limits<float>::denorm_min(),
+                            -std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::min(), 1e-30f, -1e-30f,
+                            std::nextafter(1.0f, 2.0f), std::nextafter(1.0f, 0.0f),
+                            std::nextafter(-1.0f, -2.0f), std::nextafter(-1.0f, 0.0f),
+                            32767.0f / 32768.0f, -32768.0f / 32768.0f};
+    for (int k : {0, 1, 2, 3, 1023, 2047, 4095, 16379, 32758, 32759, -1, -2, -2048, -32760}) {
+        const float tie = (static_cast<float>(k) + 0.5f) / 32760.0f;
+        v.push_back(tie);
+        v.push_back(std::nextafter(tie, 2.0f));
+        v.push_back(std::nextafter(tie, -2.0f));
+    }
+    return v;
+}
+
+// Fills `count` floats: the edge values in turn, then random values in and beyond range.
+std::vector<float> mixedValues(size_t count, uint32_t seed) {
+    std::vector<float> values = edgeValues();
+    test::Lcg random(seed);
+    while (values.size() < count) {
+        const uint32_t x = random.next();
+        float v;
+        switch (x % 4) {
+            case 0: v = (static_cast<float>(x >> 8) / 8388608.0f - 1.0f) * 1.25f; break;
+            case 1: v = (static_cast<float>(static_cast<int32_t>(x >> 17)) + 0.5f) / 32760.0f; break;
+            case 2: v = -(static_cast<float>(static_cast<int32_t>(x >> 17)) + 0.5f) / 32760.0f; break;
+            default: {  // any bit pattern: NaNs, infinities, huge and tiny values
+                const uint32_t bits = random.next();
+                std::memcpy(&v, &bits, sizeof v);
+            }
+        }
+        values.push_back(v);
+    }
+    values.resize(count);
+    return values;
+}
+
+// Both directions against the plain loop, at every length from 1 to 67 (every tail after the
+// vector groups, several groups), with the 16-bit buffer at each byte offset 0 to 3 and the
+// float buffer at each float offset 0 to 3 from a 16-byte boundary, in every rounding mode;
+// nothing outside the buffer is written.
+TEST(Pcm16Conversion, BufferLoopsEqualThePlainLoopAtEveryLengthOffsetAndMode) {
+    const std::vector<float> values = mixedValues(4096, 0xC0FFEEu);
+    const int previous = std::fegetround();
+    for (int mode : {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+#if defined(__SSE2__)
+        // The mode reaches the SSE unit, so both of the vector loop's roundings are checked.
+        ASSERT_EQ(pcm16_sse2::roundsToNearest(), mode == FE_TONEAREST) << mode;
+#endif
+        for (size_t length = 1; length <= 67; ++length) {
+            for (size_t pcmOffset = 0; pcmOffset < 4; ++pcmOffset) {
+                for (size_t floatOffset = 0; floatOffset < 4; ++floatOffset) {
+                    const size_t start = (length * 31 + pcmOffset * 7 + floatOffset) % (values.size() - length);
+                    alignas(16) float source[67 + 8];
+                    std::memcpy(source + floatOffset, values.data() + start, length * sizeof(float));
+                    const float* in = source + floatOffset;
+
+                    alignas(16) unsigned char got[2 * 67 + 8];
+                    alignas(16) unsigned char want[2 * 67 + 8];
+                    std::memset(got, 0xA5, sizeof got);
+                    std::memset(want, 0xA5, sizeof want);
+                    convertFloatToPcm16(in, got + pcmOffset, length);
+                    plainFloatToPcm16(in, want + pcmOffset, length);
+                    ASSERT_EQ(std::memcmp(got, want, sizeof got), 0)
+                        << "float to 16-bit, length " << length << ", offsets " << pcmOffset
+                        << "/" << floatOffset << ", mode " << mode;
+
+                    alignas(16) float back[67 + 8];
+                    alignas(16) float backWant[67 + 8];
+                    std::fill(std::begin(back), std::end(back), -7.0f);
+                    std::fill(std::begin(backWant), std::end(backWant), -7.0f);
+                    convertPcm16ToFloat(want + pcmOffset, back + floatOffset, length);
+                    plainPcm16ToFloat(want + pcmOffset, backWant + floatOffset, length);
+                    for (size_t i = 0; i < 67 + 8; ++i) {
+                        ASSERT_EQ(bitsOf(back[i]), bitsOf(backWant[i]))
+                            << "16-bit to float, sample " << i << " of length " << length
+                            << ", offsets " << pcmOffset << "/" << floatOffset << ", mode " << mode;
+                    }
+                }
+            }
+        }
+    }
+    std::fesetround(previous);
+}
+
+// Long blocks, as a player sends them: a million random floats and every 16-bit value in a
+// shuffled order, each converted whole and compared with the plain loop.
+TEST(Pcm16Conversion, LongRandomBlocksEqualThePlainLoop) {
+    const std::vector<float> values = mixedValues(1 << 20, 0x1234567u);
+    std::vector<unsigned char> got(2 * values.size() + 1), want(2 * values.size() + 1);
+    convertFloatToPcm16(values.data(), got.data() + 1, values.size());
+    plainFloatToPcm16(values.data(), want.data() + 1, values.size());
+    ASSERT_EQ(got, want);
+
+    std::vector<unsigned char> pcm(2 * 65536 + 3);
+    test::Lcg random(99);
+    std::vector<uint16_t> order(65536);
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint16_t>(i);
+    for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[random.next() % (i + 1)]);
+    std::memcpy(pcm.data() + 3, order.data(), 2 * order.size());
+    std::vector<float> back(65536), backWant(65536);
+    convertPcm16ToFloat(pcm.data() + 3, back.data(), back.size());
+    plainPcm16ToFloat(pcm.data() + 3, backWant.data(), backWant.size());
+    for (size_t i = 0; i < back.size(); ++i) ASSERT_EQ(bitsOf(back[i]), bitsOf(backWant[i])) << i;
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "lv2/plugin_ports.h"
 #include "tests/lv2/counting_allocator.h"
 #include "tests/support/lcg.h"
+#include "tests/support/lv2_urid_map.h"
 
 namespace corvane::lv2_test {
 namespace {
@@ -43,22 +44,8 @@ EffectHandle makeEffect() {
     return effect;
 }
 
-// URIDs for lilv's preset loading: each URI gets the next number.
-class UridMap {
-public:
-    UridMap() : feature_{LV2_URID__map, &map_} {}
-    const LV2_Feature* feature() { return &feature_; }
-    LV2_URID_Map* map() { return &map_; }
-
-private:
-    static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri) {
-        auto& ids = *static_cast<std::map<std::string, LV2_URID>*>(handle);
-        return ids.emplace(uri, static_cast<LV2_URID>(ids.size() + 1)).first->second;
-    }
-    std::map<std::string, LV2_URID> ids_;
-    LV2_URID_Map map_{&ids_, mapUri};
-    LV2_Feature feature_;
-};
+// URIDs for lilv's preset loading.
+using test::UridMap;
 
 // A lilv world that knows only the bundle of the build tree.
 class Bundle {
