@@ -2,10 +2,7 @@
 // (tagged stereo, mono, 5.1, a damaged file, a text file, hidden files), the resume rule and
 // --overwrite, a stop in the middle of a run, and the command lines that cannot work.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -228,62 +225,6 @@ INSTANTIATE_TEST_SUITE_P(
         BatchUsageCase{"three_names", {"DIR/in.wav", "a.wav", "b.wav"}, "--output-dir DIR"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The tool in the background with its output captured, waited for with a limit.
-class BackgroundTool {
-public:
-    BackgroundTool(const std::vector<std::string>& arguments, const fs::path& captures)
-        : captures_(captures) {
-        std::vector<std::string> words{CORVANE_RENDER_TOOL};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        const std::string out = (captures / "stdout").string();
-        const std::string err = (captures / "stderr").string();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int in = ::open("/dev/null", O_RDONLY);
-            const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-            const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-            if (in < 0 || outFile < 0 || errFile < 0) ::_exit(126);
-            ::dup2(in, 0);
-            ::dup2(outFile, 1);
-            ::dup2(errFile, 2);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~BackgroundTool() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    void signal(int number) const { ::kill(pid_, number); }
-
-    // The exit status (128 + signal number for a signal), or -1 when the tool still ran
-    // after `limit`.
-    int waitAtMost(std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
-    }
-
-    std::string err() const { return fileBytes((captures_ / "stderr").string()); }
-
-private:
-    fs::path captures_;
-    int pid_ = -1;
-};
-
 // A WAV of `seconds` of 16-bit stereo silence that takes no room on the disk: the header,
 // then a hole.
 void writeSparseSilence(const std::string& path, int64_t seconds) {
@@ -314,24 +255,22 @@ TEST(RenderBatch, CtrlCLeavesNoPartialFile) {
     const fs::path library = folder.path() / "Music";
     const fs::path outputs = folder.path() / "out";
     fs::create_directories(library);
-    fs::create_directories(folder.path() / "captures");
     // Two hours of silence (a FLAC of it is small) keep the run busy until the signal.
     writeSparseSilence((library / "a long.wav").string(), 7200);
     for (int i = 0; i < 4; ++i)
         writeSound((library / ("short" + std::to_string(i) + ".wav")).string(),
                    makeSound(kWav16, 44100, 2, 0.5, static_cast<uint32_t>(10 + i)));
 
-    BackgroundTool tool({"-r", library.string(), "--output-dir", outputs.string(), "--type",
-                         "flac", "--jobs", "2"},
-                        folder.path() / "captures");
+    RunningTool tool({"-r", library.string(), "--output-dir", outputs.string(), "--type", "flac",
+                      "--jobs", "2"});
     const auto end = std::chrono::steady_clock::now() + 30s;
     while (!partialFileIn(outputs) && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(partialFileIn(outputs)) << "the run never began writing: " << tool.err();
+    ASSERT_TRUE(partialFileIn(outputs)) << "the run never began writing";
     tool.signal(SIGINT);
-    const int status = tool.waitAtMost(60s);
-    ASSERT_EQ(status, 128 + SIGINT) << tool.err();
-    EXPECT_TRUE(contains(tool.err(), "interrupted")) << tool.err();
+    const ToolRun run = tool.wait();
+    ASSERT_EQ(run.exitCode, 128 + SIGINT) << run.err;
+    EXPECT_TRUE(contains(run.err, "interrupted")) << run.err;
 
     const std::set<std::string> left = filesUnder(outputs);
     EXPECT_FALSE(anyHidden(left));
