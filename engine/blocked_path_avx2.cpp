@@ -133,7 +133,7 @@ struct Avx2Lanes {
 }  // namespace
 
 void processAvx2(ReverbEngine& e, const float* in, float* out, int frames, int shortestLine) {
-    if (shortestLine >= 2 * Avx2Lanes::kLanes)
+    if (shortestLine >= 2 * Avx2Lanes::kLanes && frames >= kTwoRegisterCallFrames.avx2)
         processBlocked<Avx2Lanes, 2>(e, in, out, frames);
     else
         processBlocked<Avx2Lanes, 1>(e, in, out, frames);

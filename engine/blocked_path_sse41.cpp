@@ -67,7 +67,7 @@ struct Sse41Lanes {
 }  // namespace
 
 void processSse41(ReverbEngine& e, const float* in, float* out, int frames, int shortestLine) {
-    if (shortestLine >= 2 * Sse41Lanes::kLanes)
+    if (shortestLine >= 2 * Sse41Lanes::kLanes && frames >= kTwoRegisterCallFrames.sse41)
         processBlocked<Sse41Lanes, 2>(e, in, out, frames);
     else
         processBlocked<Sse41Lanes, 1>(e, in, out, frames);

@@ -1,7 +1,8 @@
 #pragma once
 // Entry points of the stage-blocked paths. The caller has checked that the processor has the
 // instruction set and that shortestLine, blocked::minLineLength(engine), is at least the
-// path's lane count; AVX2 and SSE4.1 run two registers per block where shortestLine allows.
+// path's lane count; AVX2 and SSE4.1 run two registers per block where shortestLine allows
+// and the call is long enough (see kTwoRegisterCallFrames).
 // Built for another processor than x86, each runs the reference.
 
 #include "engine/reverb_engine.h"
@@ -14,5 +15,21 @@ void processAvx2(ReverbEngine& engine, const float* in, float* out, int frames, 
 
 inline constexpr int kSseLanes = 4;
 inline constexpr int kAvx2Lanes = 8;
+
+// The shortest call that AVX2 and SSE4.1 run in blocks of two registers. Before a call's
+// first block can pass the ring stages, the input filters' recurrences run ahead by several
+// blocks, one step after another (see runBlocks); with blocks of two registers that start
+// costs more than the second register saves in a short call, and more in 32-bit code, whose
+// recurrence step is a longer chain of instructions. Measured per frame on an AMD EPYC
+// (Zen) at 16 ... 1024 frames a call: with one register, 64-frame calls cost 0.85x in the
+// i686 build and the same natively, 1024-frame calls 1.02x and 1.19x.
+struct TwoRegisterCallFrames {
+    int avx2, sse41;
+};
+#if defined(__x86_64__)
+inline constexpr TwoRegisterCallFrames kTwoRegisterCallFrames = {64, 64};
+#else
+inline constexpr TwoRegisterCallFrames kTwoRegisterCallFrames = {256, 128};
+#endif
 
 }  // namespace corvane::blocked

@@ -178,7 +178,11 @@ TEST(ReverbPaths, MatchReferenceAroundBlockSizes) {
     const int shortestLengths[] = {3, 4, 5, 7, 8, 9, 15, 16, 17};
     const int shortLines[] = {ReverbLine::PreDelay, ReverbLine::Diffuser1, ReverbLine::FirstComb,
                               ReverbLine::FirstComb + 3, ReverbLine::OutputR};
-    const int calls[] = {1, 7, 8, 9, 15, 16, 17, 31, 33, 47, 64, 65, 79, 80, 81, 500, 1000};
+    // The calls after the 1000 (past the wrap) lie either side of the call lengths where a
+    // path turns from one register per block to two (kTwoRegisterCallFrames: 64 natively, 128
+    // and 256 in 32-bit code).
+    const int calls[] = {1,  7,  8,  9,   15,  16,  17,   31, 33,  47,  64,  65,  79,
+                         80, 81, 500, 1000, 63, 127, 128, 129, 255, 256, 257};
     int totalFrames = 0;
     for (int n : calls) totalFrames += n;
     Random r(7);
