@@ -4,10 +4,10 @@
 # Speed figures of a run over many files, not a test: 64 files of 60 s of stereo 44100 Hz
 # 16-bit FLAC rendered with --output-dir at --jobs 1, 4 and one per CPU, against the same
 # files rendered by a shell loop of single-file runs; then N files at --jobs N against one
-# file at --jobs 1 (the cost of sharing the machine: 1.00 would be perfect scaling). Times
-# with hyperfine (default 3 runs each). Builds Release into $BUILD_ROOT/bench-native
-# (BUILD_ROOT defaults to build/) or BENCH_NATIVE_BUILD; the files go to a temporary folder
-# under it and are removed at the end.
+# file at --jobs 1, free and pinned to one CPU (the cost of sharing the machine: 1.00 would be
+# perfect scaling). Times with hyperfine (default 3 runs each). Builds Release into
+# $BUILD_ROOT/bench-native (BUILD_ROOT defaults to build/) or BENCH_NATIVE_BUILD; the files go
+# to a temporary folder under it and are removed at the end.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_ROOT:-$root/build}
@@ -64,8 +64,13 @@ for n in 4 "$cpus"; do
   files=$(ls "$work"/library/*.flac | head -n "$n" | tr '\n' ' ')
   hyperfine --runs "$runs" --prepare "$fresh" --export-csv "$work/scale$n.csv" \
     -n "1 file" "'$render' -q --jobs 1 '$work/library/track01.flac' --output-dir '$work/out'" \
+    -n "1 file on 1 CPU" \
+       "taskset -c 0 '$render' -q --jobs 1 '$work/library/track01.flac' --output-dir '$work/out'" \
     -n "$n files" "'$render' -q --jobs $n $files --output-dir '$work/out'"
+  # One file alone overlaps its reader, effect and writer on more than one CPU; pinned to one
+  # CPU it is the "one file on one core" that N files on N cores are held against.
   awk -F, -v n="$n" 'NR > 1 { mean[$1] = $2 }
-    END { printf "\n%d files on %d jobs take %.2f times as long as 1 file on 1 job\n", n, n,
-          mean[n " files"] / mean["1 file"] }' "$work/scale$n.csv"
+    END { printf "\n%d files on %d jobs take %.2f times as long as 1 file on 1 job, %.2f times",
+          n, n, mean[n " files"] / mean["1 file"], mean[n " files"] / mean["1 file on 1 CPU"]
+          printf " as long as 1 file on 1 CPU\n" }' "$work/scale$n.csv"
 done
