@@ -63,8 +63,8 @@ uint32_t testPixel(int x, int y) {
                                  ((x + 3 * y) & 0xFF));
 }
 
-// Filters each row of an RGB picture with filter (y % 5), as the PNG specification defines
-// them, so that decoding must undo all five.
+// Filters row y of an RGB picture with PNG filter type y % 5 (None, Sub, Up, Average, Paeth),
+// so that decoding must undo all five.
 Bytes filteredRows(int width, int height) {
     const size_t bpp = 3, rowBytes = bpp * static_cast<size_t>(width);
     std::vector<Bytes> raw(static_cast<size_t>(height));
