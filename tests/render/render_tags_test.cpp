@@ -12,7 +12,7 @@
 namespace corvane::render_test {
 namespace {
 
-using Tags = std::map<int, std::string>;
+using Tags = SoundTags;
 
 const Tags kLibraryTags = {
     {SF_STR_TITLE, "Blue in Green"}, {SF_STR_ARTIST, "Miles Davis"},
@@ -24,16 +24,7 @@ const Tags kLibraryTags = {
 
 // A short tagged file in `format`.
 void writeTaggedSound(const std::string& path, int format, const Tags& tags) {
-    const Sound sound = makeSound(format, 44100, 2, 0.2);
-    SF_INFO info{};
-    info.samplerate = sound.rate;
-    info.channels = sound.channels;
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    for (const auto& [kind, text] : tags) sf_set_string(file, kind, text.c_str());
-    sf_writef_float(file, sound.samples.data(), sound.frames());
-    sf_close(file);
+    writeSound(path, makeSound(format, 44100, 2, 0.2), tags);
 }
 
 Tags readTags(const std::string& path) {

@@ -192,7 +192,7 @@ std::set<std::string> ScratchFolder::names(const std::string& subfolder) const {
     return result;
 }
 
-void writeSound(const std::string& path, const Sound& sound) {
+void writeSound(const std::string& path, const Sound& sound, const SoundTags& tags) {
     SF_INFO info{};
     info.samplerate = sound.rate;
     info.channels = sound.channels;
@@ -203,6 +203,8 @@ void writeSound(const std::string& path, const Sound& sound) {
         return;
     }
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // Before the samples: some containers (FLAC, Ogg) write their text fields at the start.
+    for (const auto& [kind, text] : tags) sf_set_string(file, kind, text.c_str());
     const sf_count_t frames = sound.frames();
     EXPECT_EQ(sf_writef_float(file, sound.samples.data(), frames), frames) << path;
     sf_close(file);

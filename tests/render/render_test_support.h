@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -105,9 +106,13 @@ struct Sound {
     int64_t frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
 };
 
+// Text fields of a sound file by libsndfile's SF_STR_* kind (title, artist...).
+using SoundTags = std::map<int, std::string>;
+
 // Writes with libsndfile's clipping on, so that a sample of k / 32768 becomes the 16-bit
-// integer k exactly. Reports a test failure when the file cannot be written.
-void writeSound(const std::string& path, const Sound& sound);
+// integer k exactly, and with `tags` as the file's text fields. Reports a test failure when
+// the file cannot be written.
+void writeSound(const std::string& path, const Sound& sound, const SoundTags& tags = {});
 
 // Reads a whole file as floats; format 0 (and a test failure) when it cannot be read.
 Sound readSound(const std::string& path);
