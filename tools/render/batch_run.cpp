@@ -198,12 +198,10 @@ ItemOutcome renderItem(const BatchItem& item, const RenderOptions& options, int 
         return failed(console, error);
     if (!tagNote.empty()) console.noteOnce(tagNote);
     const OutputSamples samples = outputSamplesOf(format.format);
-    if (options.dither && samples.integerBits == 0)
-        console.noteOnce("--dither applies to integer samples only; " +
-                         describeFormat(format.format) + " has none");
-    if (place.otherNames > 0)
-        console.note(place.shownName + " has other names (hard links); they keep the old "
-                                       "content");
+    const std::string dither = ditherNote(options, format.format);
+    if (!dither.empty()) console.noteOnce(dither);
+    const std::string otherNames = otherNamesNote(place);
+    if (!otherNames.empty()) console.note(otherNames);
 
     FileProgress progress(console, worker, info.samplerate);
     const RenderSettings settings = renderSettingsFor(options, samples, &progress);

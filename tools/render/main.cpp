@@ -81,19 +81,10 @@ int renderPlan(EffectInterface& effect, const RenderPlan& plan, const RenderOpti
                           tagNote, error))
         return fail(kExitFailure, error);
     const OutputSamples samples = outputSamplesOf(plan.outputFormat);
-    const int integerBits = samples.integerBits;
-    if (!tagNote.empty() && !options.quiet)
-        std::fprintf(stderr, "%s: note: %s\n", kToolName, tagNote.c_str());
-    if (options.dither && integerBits == 0 && !options.quiet)
-        std::fprintf(stderr, "%s: note: --dither applies to integer samples only; %s has none\n",
-                     kToolName, describeFormat(plan.outputFormat).c_str());
-    if (plan.output.otherNames > 0 && !options.quiet)
-        std::fprintf(stderr,
-                     "%s: note: %s has %llu other name(s) (hard links); they keep the old "
-                     "content\n",
-                     kToolName, plan.output.shownName.c_str(),
-                     static_cast<unsigned long long>(plan.output.otherNames));
     if (!options.quiet) {
+        for (const std::string& note :
+             {tagNote, ditherNote(options, plan.outputFormat), otherNamesNote(plan.output)})
+            if (!note.empty()) std::fprintf(stderr, "%s: note: %s\n", kToolName, note.c_str());
         std::fprintf(report, "rendering %s\n", plan.description.c_str());
         std::fflush(report);
     }

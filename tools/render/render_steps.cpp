@@ -66,6 +66,17 @@ bool openRenderOutput(RenderOutput& output, const OutputPlace& place, int format
     return true;
 }
 
+std::string ditherNote(const RenderOptions& options, int format) {
+    if (!options.dither || outputSamplesOf(format).integerBits != 0) return {};
+    return "--dither applies to integer samples only; " + describeFormat(format) + " has none";
+}
+
+std::string otherNamesNote(const OutputPlace& place) {
+    if (place.otherNames == 0) return {};
+    return place.shownName + " has " + std::to_string(place.otherNames) +
+           " other name(s) (hard links); they keep the old content";
+}
+
 RenderSettings renderSettingsFor(const RenderOptions& options, const OutputSamples& samples,
                                  ProgressReport* progress) {
     RenderSettings settings;

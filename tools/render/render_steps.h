@@ -54,6 +54,11 @@ bool openRenderOutput(RenderOutput& output, const OutputPlace& place, int format
                       int sampleRate, const SoundTags* tags, std::string& tagNote,
                       std::string& error);
 
+// The notes on an open output, empty when there is nothing to say: --dither asked for on
+// samples that are not integers, an output file with other names (hard links).
+std::string ditherNote(const RenderOptions& options, int format);
+std::string otherNamesNote(const OutputPlace& place);
+
 // The loop's settings for the options and the output's samples.
 RenderSettings renderSettingsFor(const RenderOptions& options, const OutputSamples& samples,
                                  ProgressReport* progress);
