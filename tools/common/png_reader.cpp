@@ -288,7 +288,6 @@ bool inflateZlib(const std::vector<uint8_t>& stream, size_t limit, std::vector<u
 }
 
 bool decodeRgb(const std::vector<uint8_t>& bytes, RgbPicture& picture, std::string& error) {
-    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin()))
         return error = "not a PNG file", false;
 
