@@ -63,12 +63,14 @@ private:
     int used_ = 0;
 };
 
-// The fixed literal/length code of deflate (RFC 1951, 3.2.6).
+// The fixed literal/length code of deflate (RFC 1951, 3.2.6): the canonical code of
+// deflate::fixedLiteralBits, each range's first code plus the symbol's place in the range.
 void literalOrLength(BitWriter& w, int symbol) {
-    if (symbol < 144) w.code(0x30 + symbol, 8);
-    else if (symbol < 256) w.code(0x190 + symbol - 144, 9);
-    else if (symbol < 280) w.code(symbol - 256, 7);
-    else w.code(0xC0 + symbol - 280, 8);
+    const int bits = deflate::fixedLiteralBits(symbol);
+    if (symbol < 144) w.code(0x30 + symbol, bits);
+    else if (symbol < 256) w.code(0x190 + symbol - 144, bits);
+    else if (symbol < 280) w.code(symbol - 256, bits);
+    else w.code(0xC0 + symbol - 280, bits);
 }
 
 void match(BitWriter& w, int length, int distance) {
@@ -79,7 +81,7 @@ void match(BitWriter& w, int length, int distance) {
     w.bits(static_cast<uint32_t>(length - kLengthBase[l]), kLengthExtra[l]);
     int d = kDistanceCodes - 1;
     while (kDistanceBase[d] > distance) --d;
-    w.code(static_cast<uint32_t>(d), 5);
+    w.code(static_cast<uint32_t>(d), deflate::kFixedDistanceBits);
     w.bits(static_cast<uint32_t>(distance - kDistanceBase[d]), kDistanceExtra[d]);
 }
 
