@@ -1,6 +1,7 @@
 #pragma once
 // The fixed tables of deflate (RFC 1951, 3.2.5): the base and extra bits of each length code
-// (symbols 257-285) and distance code (0-29), shared by the PNG writer and reader.
+// (symbols 257-285) and distance code (0-29), and the code lengths of the fixed Huffman codes
+// (3.2.6), shared by the PNG writer and reader.
 
 namespace corvane::deflate {
 
@@ -21,5 +22,12 @@ inline constexpr int kDistanceBase[kDistanceCodes] = {
 inline constexpr int kDistanceExtra[kDistanceCodes] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,
                                                        4, 4, 5, 5, 6, 6, 7,  7,  8,  8,
                                                        9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// The fixed codes: literal/length symbols 0-287 and distance codes of five bits each.
+inline constexpr int kFixedLiteralSymbols = 288;
+inline constexpr int kFixedDistanceBits = 5;
+inline constexpr int fixedLiteralBits(int symbol) {
+    return symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8;
+}
 
 }  // namespace corvane::deflate

@@ -18,13 +18,16 @@ int channelDistance(uint32_t a, uint32_t b) {
     return worst;
 }
 
+bool sameSize(const RgbPicture& a, const RgbPicture& b) {
+    return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size();
+}
+
 }  // namespace
 
 PictureDifference comparePictures(const RgbPicture& expected, const RgbPicture& actual,
                                   const PictureTolerance& tolerance) {
     PictureDifference d;
-    d.sameSize = expected.width == actual.width && expected.height == actual.height &&
-                 expected.pixels.size() == actual.pixels.size();
+    d.sameSize = sameSize(expected, actual);
     if (!d.sameSize) return d;
     d.total = static_cast<long long>(expected.pixels.size());
     d.left = expected.width;
@@ -46,7 +49,7 @@ PictureDifference comparePictures(const RgbPicture& expected, const RgbPicture& 
 
 RgbPicture differenceMap(const RgbPicture& expected, const RgbPicture& actual,
                          const PictureTolerance& tolerance) {
-    if (!comparePictures(expected, actual, tolerance).sameSize) return {};
+    if (!sameSize(expected, actual)) return {};
     RgbPicture map{actual.width, actual.height, actual.pixels};
     for (size_t i = 0; i < map.pixels.size(); ++i) {
         const bool differs = channelDistance(expected.pixels[i], actual.pixels[i]) >

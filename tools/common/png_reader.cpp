@@ -145,12 +145,13 @@ private:
 
     std::string fixed() {
         static const std::array<Huffman, 2> codes = [] {
-            std::array<uint8_t, 288> lengths{};
-            for (int s = 0; s < 288; ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+            std::array<uint8_t, deflate::kFixedLiteralSymbols> lengths{};
+            for (int s = 0; s < deflate::kFixedLiteralSymbols; ++s)
+                lengths[s] = static_cast<uint8_t>(deflate::fixedLiteralBits(s));
             std::array<uint8_t, deflate::kDistanceCodes> distances{};
-            distances.fill(5);
+            distances.fill(deflate::kFixedDistanceBits);
             std::array<Huffman, 2> built;
-            built[0].build(lengths.data(), 288);
+            built[0].build(lengths.data(), deflate::kFixedLiteralSymbols);
             built[1].build(distances.data(), deflate::kDistanceCodes);
             return built;
         }();
@@ -288,7 +289,6 @@ bool inflateZlib(const std::vector<uint8_t>& stream, size_t limit, std::vector<u
 }
 
 bool decodeRgb(const std::vector<uint8_t>& bytes, RgbPicture& picture, std::string& error) {
-    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin()))
         return error = "not a PNG file", false;
 

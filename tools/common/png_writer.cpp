@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
 
 #include "tools/common/deflate_codes.h"
 
@@ -62,12 +63,14 @@ private:
     int used_ = 0;
 };
 
-// The fixed literal/length code of deflate (RFC 1951, 3.2.6).
+// The fixed literal/length code of deflate (RFC 1951, 3.2.6): the canonical code of
+// deflate::fixedLiteralBits, each range's first code plus the symbol's place in the range.
 void literalOrLength(BitWriter& w, int symbol) {
-    if (symbol < 144) w.code(0x30 + symbol, 8);
-    else if (symbol < 256) w.code(0x190 + symbol - 144, 9);
-    else if (symbol < 280) w.code(symbol - 256, 7);
-    else w.code(0xC0 + symbol - 280, 8);
+    const int bits = deflate::fixedLiteralBits(symbol);
+    if (symbol < 144) w.code(0x30 + symbol, bits);
+    else if (symbol < 256) w.code(0x190 + symbol - 144, bits);
+    else if (symbol < 280) w.code(symbol - 256, bits);
+    else w.code(0xC0 + symbol - 280, bits);
 }
 
 void match(BitWriter& w, int length, int distance) {
@@ -78,7 +81,7 @@ void match(BitWriter& w, int length, int distance) {
     w.bits(static_cast<uint32_t>(length - kLengthBase[l]), kLengthExtra[l]);
     int d = kDistanceCodes - 1;
     while (kDistanceBase[d] > distance) --d;
-    w.code(static_cast<uint32_t>(d), 5);
+    w.code(static_cast<uint32_t>(d), deflate::kFixedDistanceBits);
     w.bits(static_cast<uint32_t>(distance - kDistanceBase[d]), kDistanceExtra[d]);
 }
 
@@ -176,7 +179,7 @@ std::vector<uint8_t> encodeRgb(int width, int height, const std::vector<uint32_t
     put32(header, static_cast<uint32_t>(height));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive, no interlace
 
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> out(std::begin(kSignature), std::end(kSignature));
     chunk(out, "IHDR", header);
     chunk(out, "IDAT", z);
     chunk(out, "IEND", {});

@@ -24,6 +24,9 @@ inline bool writeRgbFile(const std::string& path, const RgbPicture& picture) {
     return writeRgbFile(path, picture.width, picture.height, picture.pixels);
 }
 
+// The eight bytes every PNG file starts with.
+inline constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 // CRC-32 (ISO 3309, as PNG chunks use it) and Adler-32 (as zlib streams end with it).
 uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
 uint32_t adler32(const uint8_t* data, size_t size);
