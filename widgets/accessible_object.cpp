@@ -15,6 +15,14 @@ BSTR toBstr(const char* text) {
     return SysAllocStringLen(wide.data(), static_cast<UINT>(length - 1));
 }
 
+// A text the widget may lack (description, default action): S_FALSE with no string when it
+// has none, as MSAA expects for an absent property.
+HRESULT optionalText(const char* text, BSTR* out) {
+    if (text == nullptr) return S_FALSE;
+    *out = toBstr(text);
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
 std::string fromBstr(BSTR text) {
     if (text == nullptr) return {};
     const int wideLength = static_cast<int>(SysStringLen(text));
@@ -158,10 +166,7 @@ HRESULT AccessibleObject::get_accDescription(VARIANT child, BSTR* description) {
     if (description == nullptr) return E_POINTER;
     *description = nullptr;
     if (const HRESULT status = check(child); status != S_OK) return status;
-    const AccessibleFacts facts = answers_->accessibleFacts();
-    if (facts.description == nullptr) return S_FALSE;
-    *description = toBstr(facts.description);
-    return *description ? S_OK : E_OUTOFMEMORY;
+    return optionalText(answers_->accessibleFacts().description, description);
 }
 
 HRESULT AccessibleObject::get_accRole(VARIANT child, VARIANT* role) {
@@ -220,10 +225,7 @@ HRESULT AccessibleObject::get_accDefaultAction(VARIANT child, BSTR* action) {
     if (action == nullptr) return E_POINTER;
     *action = nullptr;
     if (const HRESULT status = check(child); status != S_OK) return status;
-    const AccessibleFacts facts = answers_->accessibleFacts();
-    if (facts.defaultAction == nullptr) return S_FALSE;
-    *action = toBstr(facts.defaultAction);
-    return *action ? S_OK : E_OUTOFMEMORY;
+    return optionalText(answers_->accessibleFacts().defaultAction, action);
 }
 
 HRESULT AccessibleObject::accSelect(long flags, VARIANT child) {

@@ -130,10 +130,6 @@ bool Widget::requestHoverTracking() const {
     return _TrackMouseEvent(&request) != FALSE;
 }
 
-}  // namespace corvane
-
-namespace corvane {
-
 bool Widget::answerForEveryKind(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (answers_ == nullptr) return false;
     if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {

@@ -20,9 +20,6 @@ using namespace std::chrono_literals;
 using gui_test::AccessibleHandle;
 using gui_test::ReadOut;
 
-constexpr int kRoom = 1000;
-constexpr int kGain = 1001;
-constexpr int kBypass = 1002;
 
 class EditorAccessibility : public EditorOnHost {
 protected:

@@ -8,10 +8,16 @@
 #include <chrono>
 #include <cstdint>
 
+#include "host/resource_ids.h"
 #include "plugin_under_test.h"
 #include "tests/support/gui/gui_test.h"
 
 namespace corvane::editor_test {
+
+// The panel's items, by their dialog ids.
+constexpr int kRoom = CORVANE_IDC_ROOM;
+constexpr int kGain = CORVANE_IDC_GAIN;
+constexpr int kBypass = CORVANE_IDC_BYPASS;
 
 class EditorOnHost : public gui_test::ScreenTest {
 protected:

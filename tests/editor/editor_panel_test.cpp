@@ -155,7 +155,7 @@ TEST_F(EditorPanel, DestroyFromAnotherThreadEndsThePanelOnItsOwnThread) {
 TEST_F(EditorPanel, WithAnEffectTheWidgetsTakeTheItemsOver) {
     attach();
     ASSERT_EQ(createPanel(0, 0, 0, 0), 1);
-    for (int id : {1000, 1001, 1002}) {
+    for (int id : {kRoom, kGain, kBypass}) {
         HWND item = GetDlgItem(panel(), id);
         ASSERT_NE(item, nullptr) << id;
         EXPECT_EQ(GetWindowLongA(item, GWL_STYLE) & 0x0F, BS_OWNERDRAW) << id;
@@ -165,7 +165,7 @@ TEST_F(EditorPanel, WithAnEffectTheWidgetsTakeTheItemsOver) {
 TEST_F(EditorPanel, WithoutAnEffectTheItemsStayPlainButtons) {
     ASSERT_EQ(createPanel(0, 0, 0, 0), 1);
     ASSERT_NE(panel(), nullptr);
-    for (int id : {1000, 1001, 1002}) {
+    for (int id : {kRoom, kGain, kBypass}) {
         HWND item = GetDlgItem(panel(), id);
         ASSERT_NE(item, nullptr) << id;
         // A widget that takes an item over makes it owner-drawn; a plain button is not.
@@ -173,8 +173,8 @@ TEST_F(EditorPanel, WithoutAnEffectTheItemsStayPlainButtons) {
     }
     // A click on a plain item reaches the panel and changes nothing.
     const float room = plugin_.parameter(0);
-    SendMessageA(panel(), WM_COMMAND, MAKEWPARAM(1000, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(panel(), 1000)));
+    SendMessageA(panel(), WM_COMMAND, MAKEWPARAM(kRoom, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(panel(), kRoom)));
     EXPECT_EQ(plugin_.parameter(0), room);
     EXPECT_EQ(refresh(), 1);
 }

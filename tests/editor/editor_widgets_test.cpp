@@ -18,9 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kRoom = 1000;
-constexpr int kGain = 1001;
-constexpr int kBypass = 1002;
 constexpr double kMouseStep = 1.0 / 768.0;  // the sliders' position change per drag pixel
 constexpr double kRoomKeyStep = 0.01;        // the room's (PERCENT) change per plus key
 

@@ -36,17 +36,12 @@ public:  // the cases' tables reach the widgets
     void SetUp() override {
         ScreenTest::SetUp();
         ASSERT_NE(dialog.window(), nullptr);
-        ASSERT_TRUE(push.attach(dialog.control(kPushId)));
-        push.configure(nullptr);
-        ASSERT_TRUE(check.attach(dialog.control(kCheckId)));
-        check.configure(nullptr);
-        ASSERT_TRUE(group.attach(dialog.control(kGroupId)));
-        group.configure(nullptr);
-        ASSERT_TRUE(choice.attach(dialog.control(kChoiceId)));
-        choice.configure(nullptr);
+        ASSERT_TRUE(dialog.attach(push, kPushId));
+        ASSERT_TRUE(dialog.attach(check, kCheckId));
+        ASSERT_TRUE(dialog.attach(group, kGroupId));
+        ASSERT_TRUE(dialog.attach(choice, kChoiceId));
         choice.setItems({"Small", "Medium", "Large"});
-        ASSERT_TRUE(slider.attach(dialog.control(kSliderId)));
-        slider.configure(nullptr);
+        ASSERT_TRUE(dialog.attach(slider, kSliderId));
         slider.position = slider.snap;
         slider.quantize();
         SetFocus(control(kOtherId));

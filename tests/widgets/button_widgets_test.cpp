@@ -46,12 +46,9 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         ASSERT_NE(dialog.window(), nullptr);
-        ASSERT_TRUE(push.attach(dialog.control(kPushId)));
-        push.configure(nullptr);
-        ASSERT_TRUE(check.attach(dialog.control(kCheckId)));
-        check.configure(nullptr);
-        ASSERT_TRUE(group.attach(dialog.control(kGroupId)));
-        group.configure(nullptr);
+        ASSERT_TRUE(dialog.attach(push, kPushId));
+        ASSERT_TRUE(dialog.attach(check, kCheckId));
+        ASSERT_TRUE(dialog.attach(group, kGroupId));
         SetFocus(dialog.control(kOtherId));
         pumpFor(10ms);
     }
@@ -304,8 +301,7 @@ TEST(CheckAttach, TakesOverTheControlsCheckStateUnlessTheScriptSaysOtherwise) {
     SendMessageA(dialog.control(3), BM_SETCHECK, BST_INDETERMINATE, 0);
     Check checks[3];
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(checks[i].attach(dialog.control(i + 1)));
-        checks[i].configure(nullptr);
+        ASSERT_TRUE(dialog.attach(checks[i], i + 1));
     }
     EXPECT_EQ(checks[0].getState(), 1);
     EXPECT_EQ(checks[1].getState(), 0);

@@ -34,6 +34,14 @@ public:
 
     HWND window() const { return dialog_; }
     HWND control(int id) const { return GetDlgItem(dialog_, id); }
+    // A widget onto control `id`, configured from that control's own script (its window
+    // text), as the panel does at WM_INITDIALOG. False when the control does not take it.
+    template <class Widget>
+    bool attach(Widget& widget, int id) const {
+        if (!widget.attach(control(id))) return false;
+        widget.configure(nullptr);
+        return true;
+    }
     // Destroys the dialog now (the destructor then does nothing).
     void destroy();
 
