@@ -67,12 +67,13 @@ ReverbPath reverbBestPath() {
 
 namespace {
 
-// `path`, available, on an engine whose layout check is `shortestLine`.
+// `path`, available, on an engine whose layout check is `check`.
 void processChecked(ReverbPath path, ReverbEngine& e, const float* in, float* out, int frames,
-                    int shortestLine) {
+                    const ReverbLayoutCheck& check) {
     if (frames <= 0) return;
     // Frames share a register only up to the shortest line's length (0: a layout the
     // stage-blocked paths cannot run).
+    const int shortestLine = check.shortestLine;
     const int lanes = lanesOf(path);
     if (lanes == 0 || shortestLine < lanes) {
         reverbProcessReference(e, in, out, frames);
@@ -85,17 +86,24 @@ void processChecked(ReverbPath path, ReverbEngine& e, const float* in, float* ou
     }
 }
 
+// `path`, available, with the layout checked on this call, and only for a path that needs it.
+void processCheckingLayout(ReverbPath path, ReverbEngine& e, const float* in, float* out,
+                           int frames) {
+    processChecked(path, e, in, out, frames,
+                   lanesOf(path) == 0 ? ReverbLayoutCheck{} : reverbCheckLayout(e));
+}
+
 }  // namespace
 
 void reverbProcessWith(ReverbPath path, ReverbEngine& e, const float* in, float* out,
                        int frames) {
-    if (frames <= 0) return;
-    if (!reverbPathAvailable(path)) path = reverbBestPath();
-    processChecked(path, e, in, out, frames, lanesOf(path) == 0 ? 0 : blocked::minLineLength(e));
+    const ReverbPath runs = reverbPathAvailable(path) ? path : reverbBestPath();
+    processCheckingLayout(runs, e, in, out, frames);
 }
 
+// The best path is available by its making: no second look at the processor per call.
 void reverbProcess(ReverbEngine& engine, const float* in, float* out, int frames) {
-    reverbProcessWith(reverbBestPath(), engine, in, out, frames);
+    processCheckingLayout(reverbBestPath(), engine, in, out, frames);
 }
 
 ReverbLayoutCheck reverbCheckLayout(const ReverbEngine& engine) {
@@ -104,7 +112,7 @@ ReverbLayoutCheck reverbCheckLayout(const ReverbEngine& engine) {
 
 void reverbProcessChecked(ReverbEngine& engine, const ReverbLayoutCheck& check, const float* in,
                           float* out, int frames) {
-    processChecked(reverbBestPath(), engine, in, out, frames, check.shortestLine);
+    processChecked(reverbBestPath(), engine, in, out, frames, check);
 }
 
 }  // namespace corvane

@@ -66,8 +66,7 @@ inline __m128 limitedAndScaled(const float* in) noexcept {
 // The low 16 bits of each lane, sign-extended, so that packing them is exact.
 inline __m128i low16(__m128i v) noexcept { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); }
 
-// Eight floats to eight 16-bit samples, any rounding mode. The lanes are cut to their low 16
-// bits and sign-extended before packing, so that packing is exact.
+// Eight floats to eight 16-bit samples, any rounding mode.
 inline __m128i floatToPcm16x8(const float* in) noexcept {
     return _mm_packs_epi32(low16(rounding::nearestTiesToEven4(limitedAndScaled(in))),
                            low16(rounding::nearestTiesToEven4(limitedAndScaled(in + 4))));
