@@ -68,11 +68,4 @@ HANDLE startTrayManager() noexcept {
     }
 }
 
-bool trayManagerLockExists() noexcept {
-    const HANDLE lock = OpenMutexA(SYNCHRONIZE, FALSE, kTrayManagerLockName);
-    if (lock == nullptr) return false;
-    CloseHandle(lock);
-    return true;
-}
-
 }  // namespace corvane

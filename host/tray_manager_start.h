@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "host/control_block.h"
+
 namespace corvane {
 
 // The process of the started manager (the caller closes the handle), or null when there is no
@@ -12,7 +14,13 @@ namespace corvane {
 HANDLE startTrayManager() noexcept;
 
 // True while the tray manager's single-instance lock exists: a manager is starting, serving or
-// ending. Only looks; it never takes the lock.
-bool trayManagerLockExists() noexcept;
+// ending. Only looks; it never takes the lock. Inline: the tests that watch managers come and
+// go ask the same question without linking the plug-in.
+inline bool trayManagerLockExists() noexcept {
+    const HANDLE lock = OpenMutexA(SYNCHRONIZE, FALSE, kTrayManagerLockName);
+    if (lock == nullptr) return false;
+    CloseHandle(lock);
+    return true;
+}
 
 }  // namespace corvane

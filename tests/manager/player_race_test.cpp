@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/control_block.h"
+#include "host/tray_manager_start.h"
 #include "tests/jetaudio/preset_registry.h"
 #include "tests/manager/manager_test_support.h"
 #include "tools/common/beside_this_program.h"
@@ -51,13 +52,6 @@ std::vector<DWORD> managerProcesses() {
     return ids;
 }
 
-bool managerLockExists() {
-    const HANDLE lock = OpenMutexA(SYNCHRONIZE, FALSE, kTrayManagerLockName);
-    if (lock == nullptr) return false;
-    CloseHandle(lock);
-    return true;
-}
-
 int namedSlots(const ControlBlock& block) {
     int named = 0;
     for (const ControlBlock::Slot& slot : block.slots) {
@@ -83,7 +77,7 @@ bool endAllManagers(const SharedBlock& block) {
             }
         }
     }
-    return waitUntil([] { return managerProcesses().empty() && !managerLockExists(); },
+    return waitUntil([] { return managerProcesses().empty() && !trayManagerLockExists(); },
                      kEndMilliseconds) &&
            clean;
 }

@@ -10,7 +10,7 @@
 #include "host/manager_window.h"
 #include "tools/common/png_writer.h"
 #include "tools/common/window_pixels.h"
-#include "tools/tray_manager/menu_commands.h"
+#include "tools/tray_manager/manager_exit.h"
 
 namespace corvane::jetaudio_host {
 
@@ -36,15 +36,7 @@ HWND publishedManager(const ControlBlock* block) {
     return block != nullptr ? publishedManagerWindow(*block) : nullptr;
 }
 
-void endManager(HWND manager) {
-    DWORD processId = 0;
-    GetWindowThreadProcessId(manager, &processId);
-    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
-    PostMessageA(manager, WM_COMMAND, tray_manager::kExitCommand, 0);
-    if (process == nullptr) return;
-    WaitForSingleObject(process, kManagerExitMilliseconds);
-    CloseHandle(process);
-}
+void endManager(HWND manager) { tray_manager::exitManager(manager, kManagerExitMilliseconds); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "host/control_block.h"
 #include "host/manager_link.h"
 #include "host/manager_window.h"
+#include "tools/tray_manager/manager_exit.h"
 #include "tools/tray_manager/tray_window.h"
 
 namespace {
@@ -51,13 +52,7 @@ void printText(std::FILE* stream, const char* text) {
 int endRunningManager(const ControlBlock& block) {
     const HWND window = publishedManagerWindow(block);
     if (!isOurTrayManager(window)) return 0;  // none of ours runs
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
-    PostMessageA(window, WM_COMMAND, kExitCommand, 0);
-    if (process == nullptr) return 0;
-    const bool ended = WaitForSingleObject(process, kExitWaitMilliseconds) == WAIT_OBJECT_0;
-    CloseHandle(process);
+    const bool ended = exitManager(window, kExitWaitMilliseconds);
     if (!ended) printText(stderr, "veduvuvu: the running manager did not end\n");
     return ended ? 0 : 1;
 }
