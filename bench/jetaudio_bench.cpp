@@ -2,8 +2,8 @@
 // through the effect directly (Pcm16ThroughEffect, both builds) and through the jetAudio
 // plug-in object's process slot (JetAudioProcess, Windows build under Wine).
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "bench/bench_setup.h"
@@ -36,30 +36,62 @@ std::vector<int16_t> pcmNoise(int32_t frames) {
     return pcm;
 }
 
+// Blocks of 16-bit noise for a path that processes them in place. A player hands every block
+// freshly decoded; copying the noise in before each block, inside the timing, charged that
+// copy to the path: under Wine the C library's copy of a 64-frame block (256 bytes) takes
+// about 26 ns, a third of what the path itself adds per call. So blocks follow one another
+// through a stretch of noise that a first-level cache holds, which freshInput() refills
+// outside the timing. A run past the stretch's end processes again what it processed before,
+// at the same cost: no step's cost depends on the samples' values (fixed-point and
+// branch-free vector arithmetic; nothing made from 16-bit samples is a subnormal float).
+class InPlaceBlocks {
+public:
+    explicit InPlaceBlocks(int32_t maxFrames)
+        : frames(std::max(maxFrames, kStretchFrames)), source(pcmNoise(frames)), stretch(source) {}
+
+    int16_t* next(int32_t blockFrames) {
+        if (used + blockFrames > frames) used = 0;
+        int16_t* const at = stretch.data() + static_cast<size_t>(used) * kChannels;
+        used += blockFrames;
+        return at;
+    }
+    void fresh() {
+        stretch = source;
+        used = 0;
+    }
+
+private:
+    static constexpr int32_t kStretchFrames = 4096;  // 16 KB
+    const int32_t frames;
+    const std::vector<int16_t> source;
+    std::vector<int16_t> stretch;
+    int32_t used = 0;
+};
+
 // 16-bit to float, processEvents, float to 16-bit: what a VESK host wrapper for a 16-bit
 // player does around the effect.
 class Pcm16Run final : public PathRun {
 public:
     Pcm16Run(Owned<HeadphonesEffect> e, int32_t maxFrames)
-        : effect(std::move(e)), source(pcmNoise(maxFrames)), block(source.size()),
-          in(source.size()), out(source.size()) {}
+        : effect(std::move(e)), blocks(maxFrames),
+          in(static_cast<size_t>(maxFrames) * kChannels), out(in.size()) {}
     void runBlock(int32_t frames) override {
         const auto samples = static_cast<size_t>(frames) * kChannels;
         float* inPtrs[2] = {in.data(), in.data() + 1};
         float* outPtrs[2] = {out.data(), out.data() + 1};
-        std::memcpy(block.data(), source.data(), samples * sizeof(int16_t));
-        convertPcm16ToFloat(block.data(), in.data(), samples);
+        int16_t* const block = blocks.next(frames);
+        convertPcm16ToFloat(block, in.data(), samples);
         effect->processEvents(position, inPtrs, kChannels, outPtrs, kChannels, nullptr, frames);
         position += frames;
-        convertFloatToPcm16(out.data(), block.data(), samples);
-        benchmark::DoNotOptimize(block.data());
+        convertFloatToPcm16(out.data(), block, samples);
+        benchmark::DoNotOptimize(block);
         benchmark::ClobberMemory();
     }
+    void freshInput() override { blocks.fresh(); }
 
 private:
     Owned<HeadphonesEffect> effect;
-    const std::vector<int16_t> source;
-    std::vector<int16_t> block;
+    InPlaceBlocks blocks;
     std::vector<float> in, out;
     int64_t position = 0;
 };
@@ -159,7 +191,7 @@ private:
 // than by the object, which would leave it running) and ended after it.
 class JetAudioRun final : public PathRun {
 public:
-    explicit JetAudioRun(int32_t maxFrames) : source(pcmNoise(maxFrames)), block(source) {}
+    explicit JetAudioRun(int32_t maxFrames) : maxFrames(maxFrames), blocks(maxFrames) {}
     ~JetAudioRun() override {
         if (plugin != nullptr) plugin->destroy(1);
     }
@@ -176,26 +208,26 @@ public:
         format.wBitsPerSample = 16;
         format.nBlockAlign = kChannels * 2;
         format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-        const auto bytes = static_cast<int32_t>(block.size() * sizeof(int16_t));
+        const int32_t bytes = maxFrames * kPcm16FrameBytes;
         if (plugin->setFormat(&format) == 0 || plugin->reset() == 0 ||
-            plugin->process(block.data(), bytes) != bytes)
+            plugin->process(blocks.next(maxFrames), bytes) != bytes)
             return "the plug-in did not process the block";
         return {};
     }
 
     void runBlock(int32_t frames) override {
         const int32_t bytes = frames * kPcm16FrameBytes;
-        std::memcpy(block.data(), source.data(), static_cast<size_t>(bytes));
-        benchmark::DoNotOptimize(plugin->process(block.data(), bytes));
+        benchmark::DoNotOptimize(plugin->process(blocks.next(frames), bytes));
         benchmark::ClobberMemory();
     }
+    void freshInput() override { blocks.fresh(); }
 
 private:
     PresetSetAside presetAside;
     TrayManagerProcess manager;
     JetAudioPlugin* plugin = nullptr;
-    const std::vector<int16_t> source;
-    std::vector<int16_t> block;
+    const int32_t maxFrames;
+    InPlaceBlocks blocks;
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 //    Windows build only, and only under Wine: creating the object loads and destroying it
 //    saves the plug-in's preset in HKEY_CURRENT_USER, which the run sets aside in the build's
 //    private prefix, and it registers with a tray manager started for the run.
-// Every block starts from the same noise, since the 16-bit paths overwrite their input.
+// The 16-bit paths overwrite their input; see InPlaceBlocks in jetaudio_bench.cpp.
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +26,9 @@ public:
     virtual ~PathRun() = default;
     // Processes the next block of `frames` stereo frames, at most the set-up's largest.
     virtual void runBlock(int32_t frames) = 0;
+    // Puts fresh samples where a path that overwrites its input reads its next blocks; called
+    // outside any timing.
+    virtual void freshInput() {}
 };
 
 struct PathSetUp {

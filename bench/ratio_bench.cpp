@@ -39,6 +39,7 @@ struct Cell {
 };
 
 double measure(PathRun& run, int32_t frames) {
+    run.freshInput();
     const auto start = std::chrono::steady_clock::now();
     int64_t done = 0;
     for (; done < kFramesPerMeasurement; done += frames) run.runBlock(frames);
