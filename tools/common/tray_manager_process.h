@@ -15,6 +15,7 @@
 #include "host/control_block.h"
 #include "host/manager_window.h"
 #include "tools/common/beside_this_program.h"
+#include "tools/tray_manager/manager_exit.h"
 #include "tools/tray_manager/menu_commands.h"
 
 namespace corvane {
@@ -103,18 +104,11 @@ public:
 
     HANDLE processHandle() const { return process; }
 
-    // Ends whatever manager is published, through its Exit command; true when none is left.
+    // Ends whatever manager is published, through its Exit command; true when none is left
+    // running.
     bool endPublishedManager() const {
         const HWND published = window();
-        if (published == nullptr) return true;
-        DWORD owner = 0;
-        GetWindowThreadProcessId(published, &owner);
-        const HANDLE other = OpenProcess(SYNCHRONIZE, FALSE, owner);
-        PostMessageA(published, WM_COMMAND, tray_manager::kExitCommand, 0);
-        if (other == nullptr) return window() == nullptr;
-        const bool ended = WaitForSingleObject(other, kStopMilliseconds) == WAIT_OBJECT_0;
-        CloseHandle(other);
-        return ended;
+        return published == nullptr || tray_manager::exitManager(published, kStopMilliseconds);
     }
 
 private:
