@@ -57,7 +57,10 @@ int32_t BlockEffect::processEvents(int64_t position, float* const* in, int32_t i
     std::copy_n(in, nIn, inCopy);
     std::copy_n(out, nOut, outCopy);
 
-    for (Parameter* p : parameters) p->clearRamp();
+    if (rampsKept) {
+        for (Parameter* p : parameters) p->clearRamp();
+        rampsKept = false;
+    }
 
     if (records == nullptr) {
         processBlock(position, inCopy, inStride, outCopy, outStride, frames);

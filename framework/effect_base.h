@@ -105,6 +105,11 @@ public:
     // unknown record; 1 for Tempo and Bypass; 2 for set boundaries and values.
     int32_t applyRecord(RecordList* list) noexcept;
 
+    // Called by FloatParameter::setRamp: some parameter now keeps ramp words, which the next
+    // processing call clears. Until then the clearing costs nothing per call (it is a slot
+    // call for every parameter).
+    void noteRampKept() noexcept { rampsKept = true; }
+
     // Called by the creating factory right after construction.
     void setFactory(PluginFactory* creator) noexcept { factory = creator; }
 
@@ -146,6 +151,7 @@ protected:
     std::vector<int32_t> pairValues;
     std::map<std::string, int32_t, std::less<>> keyIndex;
     int32_t lastPairIndex = -1;
+    bool rampsKept = false;  // see noteRampKept
 };
 
 }  // namespace corvane

@@ -53,7 +53,7 @@ void BoolParameter::setIntValue(int32_t newValue) noexcept {
     markChanged();
 }
 
-int32_t BoolParameter::intValue() noexcept { return value_.load(std::memory_order_relaxed); }
+int32_t BoolParameter::intValue() noexcept { return current(); }
 
 // --- FloatParameter --------------------------------------------------------------------
 
@@ -87,7 +87,7 @@ void FloatParameter::setValue(float newValue) noexcept {
     markChanged();
 }
 
-float FloatParameter::value() noexcept { return value_.load(std::memory_order_relaxed); }
+float FloatParameter::value() noexcept { return current(); }
 
 float FloatParameter::rangeValue(int32_t rangeKind) noexcept {
     switch (rangeKind) {
@@ -113,6 +113,7 @@ int32_t FloatParameter::reservedValue() noexcept { return reserved; }
 void FloatParameter::setRamp(int32_t word1, int32_t word2) noexcept {
     ramp[0] = word1;
     ramp[1] = word2;
+    if (owner != nullptr) owner->noteRampKept();
 }
 
 }  // namespace corvane

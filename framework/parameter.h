@@ -92,6 +92,9 @@ public:
     void CORVANE_SLOT_CALL setIntValue(int32_t value) noexcept override;
     int32_t CORVANE_SLOT_CALL intValue() noexcept override;
 
+    // What intValue() returns, for the owning effect's audio thread: no slot call per run.
+    int32_t current() const noexcept { return value_.load(std::memory_order_relaxed); }
+
 private:
     std::atomic<int32_t> value_{0};
 };
@@ -110,6 +113,9 @@ public:
     // Clamps to min ... max (NaN becomes min); a change calls markChanged.
     void CORVANE_SLOT_CALL setValue(float value) noexcept override;
     float CORVANE_SLOT_CALL value() noexcept override;
+    // What value() returns, for the owning effect's audio thread: no slot call per run (in
+    // 32-bit code a float comes back from a call through the x87 stack and memory).
+    float current() const noexcept { return value_.load(std::memory_order_relaxed); }
     // Kind 1: upperBound2, 2: lowerBound2, 3: max, 4: min, others 0.
     float CORVANE_SLOT_CALL rangeValue(int32_t kind) noexcept override;
     float CORVANE_SLOT_CALL step() noexcept override;
@@ -118,7 +124,8 @@ public:
     void CORVANE_SLOT_CALL clearRamp() noexcept override;
     int32_t CORVANE_SLOT_CALL reservedValue() noexcept override;
 
-    // Keeps the two extra words of a FloatValue record applied in the current block.
+    // Keeps the two extra words of a FloatValue record applied in the current block, until
+    // the owner's next processing call clears them (EffectBase::noteRampKept).
     void setRamp(int32_t word1, int32_t word2) noexcept;
 
     // Members in their fixed order.

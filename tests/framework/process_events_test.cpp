@@ -57,6 +57,27 @@ void expectRuns(const TestEffect& effect, std::initializer_list<RunCase> expecte
     }
 }
 
+// Ramp words belong to the block whose record brought them: the next call starts without
+// them, whether it brings records or not, and a ramp set outside any call is cleared too.
+TEST(ProcessEvents, RampWordsLastUntilTheNextCall) {
+    TestEffect effect;
+    StereoBuffers b(64);
+    QueueRecordList list;
+    list.push(makeFloatValueRecord(3, 0.5f, 11, -22, 0));
+    effect.processEvents(0, b.in, 1, b.out, 1, &list, 64);
+    EXPECT_EQ(effect.spread.ramp[0], 11);
+    EXPECT_EQ(effect.spread.ramp[1], -22);
+    effect.processEvents(64, b.in, 1, b.out, 1, nullptr, 64);
+    EXPECT_EQ(effect.spread.ramp[0], 0);
+    EXPECT_EQ(effect.spread.ramp[1], 0);
+
+    effect.mix.setRamp(5, 6);
+    QueueRecordList empty;
+    effect.processEvents(128, b.in, 1, b.out, 1, &empty, 64);
+    EXPECT_EQ(effect.mix.ramp[0], 0);
+    EXPECT_EQ(effect.mix.ramp[1], 0);
+}
+
 TEST(ProcessEvents, RecordsAtTheStartAndInsideTheBlockSplitIt) {
     TestEffect effect;
     StereoBuffers b(256);
