@@ -163,7 +163,7 @@ int32_t HeadphonesEffect::reset() noexcept {
     engine.lineScale = kEngineLineScale;
     engine.tapScale = kEngineTapScale;
     const int32_t laidOut = reverbLayout(engine);
-    layoutCheck = reverbCheckLayout(engine);
+    reverbPrepare(engine, prepared);
     return laidOut;
 }
 
@@ -202,12 +202,14 @@ void HeadphonesEffect::describeCapabilities() noexcept {
 
 void HeadphonesEffect::processBlock(int64_t, float** in, int32_t inStride, float** out,
                                     int32_t outStride, int32_t frames) noexcept {
-    // Every value another thread may change is read once, here, for the whole run.
-    const int32_t inputs = getChannelCount(0);
-    const float r = room.value();
+    // Every value another thread may change is read once, here, for the whole run, straight
+    // from the stored words rather than through the slots (a short run would feel the calls).
+    const int32_t inputs = channelCount[0];
+    const float r = room.current();
     const float makeup =
-        static_cast<float>(static_cast<double>(gain.value()) * (1.0 - static_cast<double>(r) * 0.4));
-    const Mix mix{r, makeup, wyde.value(), wydeEnable.intValue(), getBypass()};
+        static_cast<float>(static_cast<double>(gain.current()) * (1.0 - static_cast<double>(r) * 0.4));
+    const Mix mix{r, makeup, wyde.current(), wydeEnable.current(),
+                  bypass.load(std::memory_order_relaxed)};
 
     // A mono input feeds both ears from the same samples.
     const float* source[2] = {in[0], inputs == 1 ? in[0] : in[1]};
@@ -270,7 +272,7 @@ void HeadphonesEffect::mixInto(const float* dry, const float* wet, float* mixed,
 
 void HeadphonesEffect::processApart(const float* in, float* out, int32_t frames,
                                     const Mix& mix) noexcept {
-    if (mix.bypassed == 0) reverbProcessChecked(engine, layoutCheck, in, out, frames);
+    if (mix.bypassed == 0) reverbProcessPrepared(engine, prepared, in, out, frames);
     mixInto(in, out, out, frames, mix);
 }
 
@@ -300,7 +302,7 @@ void HeadphonesEffect::processChunk(const float* const* in, int32_t inStride, fl
     }
 
     float* mixed = inPlace ? out[0] : engineOut;
-    if (mix.bypassed == 0) reverbProcessChecked(engine, layoutCheck, dry, engineOut, frames);
+    if (mix.bypassed == 0) reverbProcessPrepared(engine, prepared, dry, engineOut, frames);
     mixInto(dry, engineOut, mixed, frames, mix);
     if (inPlace) return;
 

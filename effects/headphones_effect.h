@@ -107,9 +107,10 @@ private:
     BoolParameter wydeEnable{this, kHeadphonesParameters[kWidthEnable].name};
     FloatParameter wyde = floatParameter(kWidth);
 
-    // The engine's layout check, taken at every reset (the only place the layout changes),
-    // so that a processing call does not repeat it.
-    ReverbLayoutCheck layoutCheck{};
+    // What every engine call would work out from the engine's set-up, made at every reset
+    // (the only place the coefficients and the layout change), so that a processing call
+    // does not repeat it.
+    ReverbPrepared prepared{};
 
     // Interleaved stereo frames in and out of the engine, one chunk at a time. Part of the
     // object so that processing never allocates and the audio thread's stack stays small.

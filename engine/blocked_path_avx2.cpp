@@ -5,6 +5,9 @@
 #include "engine/lanes_scalar.h"
 #include "engine/nearest_even.h"
 
+#include <new>
+#include <type_traits>
+
 #if defined(__i386__) || defined(__x86_64__)
 #include <immintrin.h>
 
@@ -132,11 +135,16 @@ struct Avx2Lanes {
 #undef REVERB_TARGET
 }  // namespace
 
-void processAvx2(ReverbEngine& e, const float* in, float* out, int frames, int shortestLine) {
+void processAvx2(ReverbEngine& e, const void* setUp, const float* in, float* out, int frames,
+                 int shortestLine) {
     if (shortestLine >= 2 * Avx2Lanes::kLanes && frames >= kTwoRegisterCallFrames.avx2)
-        processBlocked<Avx2Lanes, 2>(e, in, out, frames);
+        processBlocked<Avx2Lanes, 2>(e, setUp, in, out, frames);
     else
-        processBlocked<Avx2Lanes, 1>(e, in, out, frames);
+        processBlocked<Avx2Lanes, 1>(e, setUp, in, out, frames);
+}
+
+bool prepareAvx2(const ReverbEngine& e, void* at) {
+    return prepareBlocked<Avx2Lanes>(e, at);
 }
 
 }  // namespace corvane::blocked
@@ -144,9 +152,10 @@ void processAvx2(ReverbEngine& e, const float* in, float* out, int frames, int s
 #else
 
 namespace corvane::blocked {
-void processAvx2(ReverbEngine& e, const float* in, float* out, int frames, int) {
+void processAvx2(ReverbEngine& e, const void*, const float* in, float* out, int frames, int) {
     reverbProcessReference(e, in, out, frames);
 }
+bool prepareAvx2(const ReverbEngine&, void*) { return false; }
 }  // namespace corvane::blocked
 
 #endif

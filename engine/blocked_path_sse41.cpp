@@ -5,6 +5,9 @@
 #include "engine/blocked_paths.h"
 #include "engine/lanes_scalar.h"
 
+#include <new>
+#include <type_traits>
+
 #if defined(__i386__) || defined(__x86_64__)
 #include "engine/lanes_sse2.h"
 
@@ -66,11 +69,16 @@ struct Sse41Lanes {
 #undef REVERB_TARGET
 }  // namespace
 
-void processSse41(ReverbEngine& e, const float* in, float* out, int frames, int shortestLine) {
+void processSse41(ReverbEngine& e, const void* setUp, const float* in, float* out, int frames,
+                  int shortestLine) {
     if (shortestLine >= 2 * Sse41Lanes::kLanes && frames >= kTwoRegisterCallFrames.sse41)
-        processBlocked<Sse41Lanes, 2>(e, in, out, frames);
+        processBlocked<Sse41Lanes, 2>(e, setUp, in, out, frames);
     else
-        processBlocked<Sse41Lanes, 1>(e, in, out, frames);
+        processBlocked<Sse41Lanes, 1>(e, setUp, in, out, frames);
+}
+
+bool prepareSse41(const ReverbEngine& e, void* at) {
+    return prepareBlocked<Sse41Lanes>(e, at);
 }
 
 }  // namespace corvane::blocked
@@ -78,9 +86,10 @@ void processSse41(ReverbEngine& e, const float* in, float* out, int frames, int 
 #else
 
 namespace corvane::blocked {
-void processSse41(ReverbEngine& e, const float* in, float* out, int frames, int) {
+void processSse41(ReverbEngine& e, const void*, const float* in, float* out, int frames, int) {
     reverbProcessReference(e, in, out, frames);
 }
+bool prepareSse41(const ReverbEngine&, void*) { return false; }
 }  // namespace corvane::blocked
 
 #endif

@@ -9,9 +9,21 @@
 
 namespace corvane::blocked {
 
-void processSse2(ReverbEngine& engine, const float* in, float* out, int frames, int shortestLine);
-void processSse41(ReverbEngine& engine, const float* in, float* out, int frames, int shortestLine);
-void processAvx2(ReverbEngine& engine, const float* in, float* out, int frames, int shortestLine);
+// `setUp`: what prepareSse2 (and so on) made of this engine, on a 32-byte boundary, or null
+// for the path to work it out itself.
+void processSse2(ReverbEngine& engine, const void* setUp, const float* in, float* out, int frames,
+                 int shortestLine);
+void processSse41(ReverbEngine& engine, const void* setUp, const float* in, float* out, int frames,
+                  int shortestLine);
+void processAvx2(ReverbEngine& engine, const void* setUp, const float* in, float* out, int frames,
+                 int shortestLine);
+
+// Writes a path's set-up for `engine` at `at` (32-byte aligned, kReverbPreparedKernelBytes
+// long); false, writing nothing, when the path does not read one (32-bit builds, whose calls
+// make their own) or cannot run here (another processor than x86).
+bool prepareSse2(const ReverbEngine& engine, void* at);
+bool prepareSse41(const ReverbEngine& engine, void* at);
+bool prepareAvx2(const ReverbEngine& engine, void* at);
 
 inline constexpr int kSseLanes = 4;
 inline constexpr int kAvx2Lanes = 8;

@@ -4,6 +4,7 @@
 // order gains nothing over the reference, so a processor without vector instructions runs
 // the reference.
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "engine/blocked_layout.h"
@@ -67,31 +68,40 @@ ReverbPath reverbBestPath() {
 
 namespace {
 
-// `path`, available, on an engine whose layout check is `check`.
-void processChecked(ReverbPath path, ReverbEngine& e, const float* in, float* out, int frames,
-                    const ReverbLayoutCheck& check) {
+// `path`, available, on an engine whose layout allows blocks of up to `shortestLine` frames
+// (0: none); `setUp` is the path's own, made by reverbPrepare, or null.
+void processOn(ReverbPath path, ReverbEngine& e, const void* setUp, int shortestLine,
+               const float* in, float* out, int frames) {
     if (frames <= 0) return;
-    // Frames share a register only up to the shortest line's length (0: a layout the
-    // stage-blocked paths cannot run).
-    const int shortestLine = check.shortestLine;
     const int lanes = lanesOf(path);
     if (lanes == 0 || shortestLine < lanes) {
         reverbProcessReference(e, in, out, frames);
         return;
     }
     switch (path) {
-    case ReverbPath::Avx2: blocked::processAvx2(e, in, out, frames, shortestLine); break;
-    case ReverbPath::Sse41: blocked::processSse41(e, in, out, frames, shortestLine); break;
-    default: blocked::processSse2(e, in, out, frames, shortestLine); break;
+    case ReverbPath::Avx2: blocked::processAvx2(e, setUp, in, out, frames, shortestLine); break;
+    case ReverbPath::Sse41: blocked::processSse41(e, setUp, in, out, frames, shortestLine); break;
+    default: blocked::processSse2(e, setUp, in, out, frames, shortestLine); break;
     }
 }
 
 // `path`, available, with the layout checked on this call, and only for a path that needs it.
 void processCheckingLayout(ReverbPath path, ReverbEngine& e, const float* in, float* out,
                            int frames) {
-    processChecked(path, e, in, out, frames,
-                   lanesOf(path) == 0 ? ReverbLayoutCheck{} : reverbCheckLayout(e));
+    const int shortestLine = lanesOf(path) == 0 ? 0 : blocked::minLineLength(e);
+    processOn(path, e, nullptr, shortestLine, in, out, frames);
 }
+
+bool prepareFor(ReverbPath path, const ReverbEngine& e, void* at) {
+    switch (path) {
+    case ReverbPath::Avx2: return blocked::prepareAvx2(e, at);
+    case ReverbPath::Sse41: return blocked::prepareSse41(e, at);
+    case ReverbPath::Sse2: return blocked::prepareSse2(e, at);
+    default: return false;
+    }
+}
+
+constexpr uintptr_t kSetUpAlignment = 32;
 
 }  // namespace
 
@@ -106,13 +116,27 @@ void reverbProcess(ReverbEngine& engine, const float* in, float* out, int frames
     processCheckingLayout(reverbBestPath(), engine, in, out, frames);
 }
 
-ReverbLayoutCheck reverbCheckLayout(const ReverbEngine& engine) {
-    return {blocked::minLineLength(engine)};
+void reverbPrepare(const ReverbEngine& engine, ReverbPrepared& prepared) {
+    const ReverbPath path = reverbBestPath();
+    prepared.shortestLine = blocked::minLineLength(engine);
+    prepared.kernelAt = -1;
+    const int lanes = lanesOf(path);
+    if (lanes == 0 || prepared.shortestLine < lanes) return;
+    const auto address = reinterpret_cast<uintptr_t>(prepared.kernel);
+    const auto skip =
+        static_cast<int32_t>((kSetUpAlignment - address % kSetUpAlignment) % kSetUpAlignment);
+    if (prepareFor(path, engine, prepared.kernel + skip)) prepared.kernelAt = skip;
 }
 
-void reverbProcessChecked(ReverbEngine& engine, const ReverbLayoutCheck& check, const float* in,
-                          float* out, int frames) {
-    processChecked(reverbBestPath(), engine, in, out, frames, check);
+void reverbProcessPrepared(ReverbEngine& engine, const ReverbPrepared& prepared,
+                           const float* in, float* out, int frames) {
+    const void* setUp = nullptr;
+    if (prepared.kernelAt >= 0) {
+        const unsigned char* at = prepared.kernel + prepared.kernelAt;
+        // A copy of the record may have moved the bytes off their boundary.
+        if (reinterpret_cast<uintptr_t>(at) % kSetUpAlignment == 0) setUp = at;
+    }
+    processOn(reverbBestPath(), engine, setUp, prepared.shortestLine, in, out, frames);
 }
 
 }  // namespace corvane

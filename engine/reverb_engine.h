@@ -116,18 +116,30 @@ int reverbLayout(ReverbEngine& engine);
 // (engine/reverb_paths.h lets tests and benchmarks choose one).
 void reverbProcess(ReverbEngine& engine, const float* in, float* out, int frames);
 
-// What reverbProcess checks of the engine's layout on every call (whether, and in blocks of
-// how many frames, the fast paths may run it), taken once by a caller that runs many short
-// calls on one layout. It holds until the next reverbLayout or reverbInit, or an edit of the
-// line and tap positions; reverbProcessChecked with a stale check is undefined.
-struct ReverbLayoutCheck {
-    int shortestLine = 0;  // 0: the layout allows only the per-frame implementation
+// What reverbProcess works out from the engine's coefficients and layout on every call
+// before its first frame (whether, and in blocks of how many frames, the fast paths may run
+// it; the coefficients in the form the fast path multiplies with; the ring positions a block
+// touches), made once by a caller that runs many short calls on one set-up. It holds until
+// the next reverbInit or reverbLayout, or an edit of any coefficient or of the line and tap
+// positions; reverbProcessPrepared with a stale one is undefined. The state the engine
+// carries from call to call (filter memories, ring, base) may change freely.
+//
+// Plain bytes, no pointers: a copy works too. The fast path's part must lie on a 32-byte
+// boundary, wherever the record is; reverbPrepare places it so inside `kernel`, and a copy
+// whose bytes land off that boundary is run as reverbProcess runs it (the same bits). In
+// 32-bit builds the fast paths keep no part here (their calls are faster making it
+// themselves: see engine/blocked_kernel.inc), so there it holds the layout check alone.
+inline constexpr int kReverbPreparedKernelBytes = 2048;
+struct ReverbPrepared {
+    int32_t shortestLine = 0;  // 0: the layout allows only the per-frame implementation
+    int32_t kernelAt = -1;     // where in `kernel` the fast path's part starts; -1: none
+    unsigned char kernel[kReverbPreparedKernelBytes + 32];
 };
-ReverbLayoutCheck reverbCheckLayout(const ReverbEngine& engine);
+void reverbPrepare(const ReverbEngine& engine, ReverbPrepared& prepared);
 
-// reverbProcess with the layout check taken beforehand; the same bits.
-void reverbProcessChecked(ReverbEngine& engine, const ReverbLayoutCheck& check, const float* in,
-                          float* out, int frames);
+// reverbProcess with the work above done beforehand; the same bits, output and state.
+void reverbProcessPrepared(ReverbEngine& engine, const ReverbPrepared& prepared,
+                           const float* in, float* out, int frames);
 
 // The per-frame implementation that defines the engine's results; every faster path is
 // checked against it.

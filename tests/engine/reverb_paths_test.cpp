@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -231,39 +237,61 @@ TEST(ReverbPaths, BestPathIsAvailable) {
 #endif
 }
 
-// A layout check taken once and reused over many calls gives what reverbProcess gives with its
-// own check every call, for layouts the fast paths run and for one only the reference runs.
-TEST(ReverbPaths, CheckedCallsEqualReverbProcess) {
-    struct Case { int rate; int32_t lineScale, tapScale; };
+// The work of a call made once (reverbPrepare) and reused over many calls gives what
+// reverbProcess gives working it out every call: for layouts the fast paths run and one only
+// the reference runs, for coefficients whose products the fast paths share and ones they do
+// not, and from a copy of the prepared record that moved its bytes off their boundary.
+TEST(ReverbPaths, PreparedCallsEqualReverbProcess) {
+    struct Case { int rate; int32_t lineScale, tapScale; bool sharedProducts; };
     const Case cases[] = {
-        {4000, 0x400000, 0x400000},    // shortest lines: one register per block
-        {44100, 0x400000, 0x400000},   // the headphones effect's settings
-        {192000, 0x800000, 0x800000},  // the largest layout
-        {48000, 0x400000, 0x800000},   // scales apart: the check refuses the fast paths
+        {4000, 0x400000, 0x400000, true},     // shortest lines: one register per block
+        {44100, 0x400000, 0x400000, true},    // the headphones effect's settings
+        {44100, 0x400000, 0x400000, false},   // pre-delay feedback, combs damped apart
+        {192000, 0x800000, 0x800000, true},   // the largest layout
+        {48000, 0x400000, 0x800000, true},    // scales apart: only the reference runs it
     };
     const int calls[] = {64, 1, 7, 64, 128, 33, 1024, 3, 64};
     Random r(11);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rate << " Hz, scales " << c.lineScale << "/" << c.tapScale);
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, scales " << c.lineScale << "/"
+                                        << c.tapScale << (c.sharedProducts ? "" : ", unshared"));
         auto start = std::make_unique<ReverbEngine>();
         reverbInit(*start, c.rate);
         start->lineScale = c.lineScale;
         start->tapScale = c.tapScale;
+        if (!c.sharedProducts) {
+            start->preDelayFeedback = 0x18000000;
+            start->comb[2].fbFar = 0x28000000;
+            start->tapGainR[0] = 0x180000;
+        }
         reverbLayout(*start);
-        const ReverbLayoutCheck check = reverbCheckLayout(*start);
-        EXPECT_EQ(check.shortestLine, blocked::minLineLength(*start));
+        auto prepared = std::make_unique<ReverbPrepared>();
+        reverbPrepare(*start, *prepared);
+        EXPECT_EQ(prepared->shortestLine, blocked::minLineLength(*start));
+        // A copy a few words on, where its set-up no longer lies on a 32-byte boundary.
+        auto storage = std::make_unique<unsigned char[]>(sizeof(ReverbPrepared) + 64);
+        unsigned char* at = storage.get();
+        const size_t setUpAt = offsetof(ReverbPrepared, kernel) +
+                               static_cast<size_t>(std::max(prepared->kernelAt, 0));
+        while ((reinterpret_cast<uintptr_t>(at) + setUpAt) % 32 == 0) at += alignof(ReverbPrepared);
+        std::memcpy(at, prepared.get(), sizeof(ReverbPrepared));
+        const ReverbPrepared& shifted = *std::launder(reinterpret_cast<ReverbPrepared*>(at));
 
         auto plain = test::copyOf(*start);
-        auto checked = test::copyOf(*start);
+        auto fromPrepared = test::copyOf(*start);
+        auto fromShifted = test::copyOf(*start);
         for (int n : calls) {
             std::vector<float> in(2 * static_cast<size_t>(n));
             for (float& v : in) v = r.unit();
-            std::vector<float> expected(in.size()), got(in.size());
+            std::vector<float> expected(in.size()), got(in.size()), gotShifted(in.size());
             reverbProcess(*plain, in.data(), expected.data(), n);
-            reverbProcessChecked(*checked, check, in.data(), got.data(), n);
+            reverbProcessPrepared(*fromPrepared, *prepared, in.data(), got.data(), n);
+            reverbProcessPrepared(*fromShifted, shifted, in.data(), gotShifted.data(), n);
             ASSERT_TRUE(test::sameBits(got, expected)) << "call of " << n;
+            ASSERT_TRUE(test::sameBits(gotShifted, expected)) << "call of " << n << ", shifted";
         }
-        EXPECT_TRUE(test::sameState(*checked, *plain));
+        EXPECT_TRUE(test::sameState(*fromPrepared, *plain));
+        EXPECT_TRUE(test::sameState(*fromShifted, *plain));
     }
 }
 
