@@ -225,6 +225,10 @@ bool JetAudioPlugin::reserveSamples(int32_t samples) noexcept {
         return false;
     }
     bufferCapacity = capacity;
+    for (int c = 0; c < kChannelTableSize; ++c) {
+        inputTable[c] = inputBuffer + c;
+        outputTable[c] = outputBuffer + c;
+    }
     return true;
 }
 
@@ -235,7 +239,8 @@ int32_t JetAudioPlugin::process(void* samples, int32_t bytes) noexcept {
 
     const int32_t frameBytes = bitsPerSample * channels / 8;
     if (frameBytes <= 0) return 0;
-    const int32_t frames = bytes / frameBytes;
+    // Stereo, the usual case, without a division on every call.
+    const int32_t frames = frameBytes == 4 ? bytes / 4 : bytes / frameBytes;
     if (frames <= 0) return 0;  // caption unchanged
     if ((effect->processModes() & kFloatProcessingModes) == 0) return processInactive();
     // The buffers are interleaved with `channels` samples per frame; the effect walks them
@@ -250,18 +255,12 @@ int32_t JetAudioPlugin::process(void* samples, int32_t bytes) noexcept {
 
     convertPcm16ToFloat(samples, inputBuffer, static_cast<size_t>(count));
 
-    float* inputs[kChannelTableSize];
-    float* outputs[kChannelTableSize];
-    for (int c = 0; c < kChannelTableSize; ++c) {
-        inputs[c] = inputBuffer + c;
-        outputs[c] = outputBuffer + c;
-    }
     if (titleState.load(std::memory_order_relaxed) != 1) {
         titleState.store(1, std::memory_order_relaxed);
         showTitle();
     }
-    effect->processEvents(position, inputs, inputChannels, outputs, outputChannels, nullptr,
-                          frames);
+    effect->processEvents(position, inputTable, inputChannels, outputTable, outputChannels,
+                          nullptr, frames);
     position += frames;
 
     // Bytes beyond the last whole frame stay as they were.

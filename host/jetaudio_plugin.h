@@ -146,6 +146,10 @@ private:
     float* inputBuffer = nullptr;       // interleaved, bufferCapacity entries
     float* outputBuffer = nullptr;      // interleaved, bufferCapacity entries
     int32_t bufferCapacity = 0;
+    // The channel pointers handed to the effect: channel c starts at entry c of its buffer.
+    // Made with the buffers, not on every call.
+    float* inputTable[kChannelTableSize] = {};
+    float* outputTable[kChannelTableSize] = {};
     int64_t position = 0;               // frames handed to the effect so far
     // kUnregistered, a control-block slot 0-127 while registered, then
     // kPageThreadAskedToStop and kPageThreadEnded during destruction.
