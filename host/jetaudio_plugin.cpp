@@ -66,6 +66,10 @@ JetAudioPlugin::JetAudioPlugin(int32_t) noexcept {
     effect = factory->createEffect();
     if (effect == nullptr) return;
     effect->attachObserver(&jetAudioObserver);
+    effectTakesFloat = (effect->processModes() & kFloatProcessingModes) != 0;
+    effectChannelsMatch =
+        effect->getChannelCount(0) == channels && effect->getChannelCount(1) == channels;
+    effectMaxBlock = effect->getMaxBlockSize();
     PresetStore::loadPreset(effect, kPresetName);
     effect->reset();
     registerWithTrayManager();
@@ -182,6 +186,9 @@ int32_t JetAudioPlugin::setFormat(const WAVEFORMATEX* format) noexcept {
         effect->setChannelCount(0, channels);
         effect->setChannelCount(1, channels);
     }
+    // The counts the effect took (or kept, for a format it refused).
+    effectChannelsMatch =
+        effect->getChannelCount(0) == channels && effect->getChannelCount(1) == channels;
     return formatAccepted;
 }
 
@@ -242,14 +249,15 @@ int32_t JetAudioPlugin::process(void* samples, int32_t bytes) noexcept {
     // Stereo, the usual case, without a division on every call.
     const int32_t frames = frameBytes == 4 ? bytes / 4 : bytes / frameBytes;
     if (frames <= 0) return 0;  // caption unchanged
-    if ((effect->processModes() & kFloatProcessingModes) == 0) return processInactive();
+    if (!effectTakesFloat) return processInactive();
     // The buffers are interleaved with `channels` samples per frame; the effect walks them
     // with its own channel counts as strides, so those must agree.
-    const int32_t inputChannels = effect->getChannelCount(0);
-    const int32_t outputChannels = effect->getChannelCount(1);
-    if (inputChannels != channels || outputChannels != channels) return processInactive();
+    if (!effectChannelsMatch) return processInactive();
 
-    if (effect->getMaxBlockSize() < frames) effect->setMaxBlockSize(frames);
+    if (effectMaxBlock < frames) {
+        effect->setMaxBlockSize(frames);
+        effectMaxBlock = effect->getMaxBlockSize();
+    }
     const int32_t count = channels * frames;  // at most bytes / 2
     if (!reserveSamples(count)) return processInactive();
 
@@ -259,8 +267,8 @@ int32_t JetAudioPlugin::process(void* samples, int32_t bytes) noexcept {
         titleState.store(1, std::memory_order_relaxed);
         showTitle();
     }
-    effect->processEvents(position, inputTable, inputChannels, outputTable, outputChannels,
-                          nullptr, frames);
+    effect->processEvents(position, inputTable, channels, outputTable, channels, nullptr,
+                          frames);
     position += frames;
 
     // Bytes beyond the last whole frame stay as they were.

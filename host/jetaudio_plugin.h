@@ -146,10 +146,6 @@ private:
     float* inputBuffer = nullptr;       // interleaved, bufferCapacity entries
     float* outputBuffer = nullptr;      // interleaved, bufferCapacity entries
     int32_t bufferCapacity = 0;
-    // The channel pointers handed to the effect: channel c starts at entry c of its buffer.
-    // Made with the buffers, not on every call.
-    float* inputTable[kChannelTableSize] = {};
-    float* outputTable[kChannelTableSize] = {};
     int64_t position = 0;               // frames handed to the effect so far
     // kUnregistered, a control-block slot 0-127 while registered, then
     // kPageThreadAskedToStop and kPageThreadEnded during destruction.
@@ -163,6 +159,17 @@ private:
     int32_t bitsPerSample = 16;
     std::map<int32_t, int32_t> parameterCache;  // last value per jetAudio parameter number
     HANDLE pageThread = nullptr;        // while registered
+
+    // What process needs to know of the effect, kept here rather than asked through its
+    // table on every call (four calls cost a 64-frame block about 4 % in the 32-bit DLL).
+    // The effect is this object's own: nothing else sets its channel counts or block size.
+    bool effectTakesFloat = false;     // its processing modes include float blocks
+    bool effectChannelsMatch = false;  // its channel counts are `channels`, both sides
+    int32_t effectMaxBlock = 0;        // the largest block it was told of
+    // The channel pointers handed to the effect: channel c starts at entry c of its buffer.
+    // Made with the buffers, not on every call.
+    float* inputTable[kChannelTableSize] = {};
+    float* outputTable[kChannelTableSize] = {};
 };
 
 }  // namespace corvane
