@@ -19,8 +19,8 @@ void processAvx2(ReverbEngine& engine, const void* setUp, const float* in, float
                  int shortestLine);
 
 // Writes a path's set-up for `engine` at `at` (32-byte aligned, kReverbPreparedKernelBytes
-// long); false, writing nothing, when the path does not read one (32-bit builds, whose calls
-// make their own) or cannot run here (another processor than x86).
+// long; in 32-bit builds, whose calls make the most of theirs, only a small part of it);
+// false, writing nothing, when the path cannot run here (another processor than x86).
 bool prepareSse2(const ReverbEngine& engine, void* at);
 bool prepareSse41(const ReverbEngine& engine, void* at);
 bool prepareAvx2(const ReverbEngine& engine, void* at);

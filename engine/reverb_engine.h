@@ -127,8 +127,8 @@ void reverbProcess(ReverbEngine& engine, const float* in, float* out, int frames
 // Plain bytes, no pointers: a copy works too. The fast path's part must lie on a 32-byte
 // boundary, wherever the record is; reverbPrepare places it so inside `kernel`, and a copy
 // whose bytes land off that boundary is run as reverbProcess runs it (the same bits). In
-// 32-bit builds the fast paths keep no part here (their calls are faster making it
-// themselves: see engine/blocked_kernel.inc), so there it holds the layout check alone.
+// 32-bit builds the fast paths keep only the layout check and which products they may share
+// here: their calls are faster making the rest themselves (see engine/blocked_kernel.inc).
 inline constexpr int kReverbPreparedKernelBytes = 2048;
 struct ReverbPrepared {
     int32_t shortestLine = 0;  // 0: the layout allows only the per-frame implementation
