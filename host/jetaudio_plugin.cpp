@@ -259,7 +259,8 @@ int32_t JetAudioPlugin::process(void* samples, int32_t bytes) noexcept {
         effectMaxBlock = effect->getMaxBlockSize();
     }
     const int32_t count = channels * frames;  // at most bytes / 2
-    if (!reserveSamples(count)) return processInactive();
+    // Buffers that hold the block already (every call but the first few) need no call.
+    if (bufferCapacity < count && !reserveSamples(count)) return processInactive();
 
     convertPcm16ToFloat(samples, inputBuffer, static_cast<size_t>(count));
 
