@@ -208,8 +208,7 @@ void HeadphonesEffect::processBlock(int64_t, float** in, int32_t inStride, float
     const float r = room.current();
     const float makeup =
         static_cast<float>(static_cast<double>(gain.current()) * (1.0 - static_cast<double>(r) * 0.4));
-    const Mix mix{r, makeup, wyde.current(), wydeEnable.current(),
-                  bypass.load(std::memory_order_relaxed)};
+    const Mix mix{r, makeup, wyde.current(), wydeEnable.current(), currentBypass()};
 
     // A mono input feeds both ears from the same samples.
     const float* source[2] = {in[0], inputs == 1 ? in[0] : in[1]};

@@ -30,7 +30,7 @@ inline constexpr int kAvx2Lanes = 8;
 
 // The shortest call that AVX2 and SSE4.1 run in blocks of two registers. Before a call's
 // first block can pass the ring stages, the input filters' recurrences run ahead by several
-// blocks, one step after another (see runBlocks); with blocks of two registers that start
+// blocks, one step after another (see runBlocksWith); with blocks of two registers that start
 // costs more than the second register saves in a short call, and more in 32-bit code, whose
 // recurrence step is a longer chain of instructions. Measured per frame on an AMD EPYC
 // (Zen) at 16 ... 1024 frames a call: with one register, 64-frame calls cost 0.85x in the

@@ -295,7 +295,7 @@ int32_t EffectBase::setMaxBlockSize(int32_t frames) noexcept {
     return answer;
 }
 
-int32_t EffectBase::getBypass() noexcept { return bypass.load(std::memory_order_relaxed); }
+int32_t EffectBase::getBypass() noexcept { return currentBypass(); }
 
 int32_t EffectBase::setBypass(int32_t value) noexcept {
     const int32_t stored = value != 0 ? 1 : 0;

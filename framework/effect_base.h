@@ -62,7 +62,7 @@ public:
     float CORVANE_SLOT_CALL getTempo() noexcept override;
     int32_t CORVANE_SLOT_CALL getMaxBlockSize() noexcept override;
     int32_t CORVANE_SLOT_CALL setMaxBlockSize(int32_t frames) noexcept override;
-    int32_t CORVANE_SLOT_CALL getBypass() noexcept override;
+    int32_t CORVANE_SLOT_CALL getBypass() noexcept override;  // currentBypass()
     int32_t CORVANE_SLOT_CALL setBypass(int32_t bypass) noexcept override;
     int32_t CORVANE_SLOT_CALL command(const char* key, int32_t* value) noexcept override;
     int32_t CORVANE_SLOT_CALL restart(int32_t first, int32_t second) noexcept override;
@@ -109,6 +109,9 @@ public:
     // processing call clears. Until then the clearing costs nothing per call (it is a slot
     // call for every parameter).
     void noteRampKept() noexcept { rampsKept = true; }
+
+    // What getBypass() answers, for the effect's own audio thread: no slot call per run.
+    int32_t currentBypass() const noexcept { return bypass.load(std::memory_order_relaxed); }
 
     // Called by the creating factory right after construction.
     void setFactory(PluginFactory* creator) noexcept { factory = creator; }

@@ -67,8 +67,7 @@ JetAudioPlugin::JetAudioPlugin(int32_t) noexcept {
     if (effect == nullptr) return;
     effect->attachObserver(&jetAudioObserver);
     effectTakesFloat = (effect->processModes() & kFloatProcessingModes) != 0;
-    effectChannelsMatch =
-        effect->getChannelCount(0) == channels && effect->getChannelCount(1) == channels;
+    noteEffectChannels();
     effectMaxBlock = effect->getMaxBlockSize();
     PresetStore::loadPreset(effect, kPresetName);
     effect->reset();
@@ -187,9 +186,13 @@ int32_t JetAudioPlugin::setFormat(const WAVEFORMATEX* format) noexcept {
         effect->setChannelCount(1, channels);
     }
     // The counts the effect took (or kept, for a format it refused).
+    noteEffectChannels();
+    return formatAccepted;
+}
+
+void JetAudioPlugin::noteEffectChannels() noexcept {
     effectChannelsMatch =
         effect->getChannelCount(0) == channels && effect->getChannelCount(1) == channels;
-    return formatAccepted;
 }
 
 int32_t JetAudioPlugin::reset() noexcept {
@@ -215,8 +218,7 @@ int32_t JetAudioPlugin::processInactive() noexcept {
     return 0;
 }
 
-bool JetAudioPlugin::reserveSamples(int32_t samples) noexcept {
-    if (bufferCapacity >= samples) return true;
+bool JetAudioPlugin::growBuffers(int32_t samples) noexcept {
     delete[] inputBuffer;
     delete[] outputBuffer;
     inputBuffer = outputBuffer = nullptr;
@@ -246,8 +248,7 @@ int32_t JetAudioPlugin::process(void* samples, int32_t bytes) noexcept {
 
     const int32_t frameBytes = bitsPerSample * channels / 8;
     if (frameBytes <= 0) return 0;
-    // Stereo, the usual case, without a division on every call.
-    const int32_t frames = frameBytes == 4 ? bytes / 4 : bytes / frameBytes;
+    const int32_t frames = bytes / frameBytes;
     if (frames <= 0) return 0;  // caption unchanged
     if (!effectTakesFloat) return processInactive();
     // The buffers are interleaved with `channels` samples per frame; the effect walks them
@@ -259,8 +260,7 @@ int32_t JetAudioPlugin::process(void* samples, int32_t bytes) noexcept {
         effectMaxBlock = effect->getMaxBlockSize();
     }
     const int32_t count = channels * frames;  // at most bytes / 2
-    // Buffers that hold the block already (every call but the first few) need no call.
-    if (bufferCapacity < count && !reserveSamples(count)) return processInactive();
+    if (!reserveSamples(count)) return processInactive();
 
     convertPcm16ToFloat(samples, inputBuffer, static_cast<size_t>(count));
 

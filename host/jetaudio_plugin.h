@@ -132,8 +132,14 @@ private:
     // Asks an open property page to show the caption titleState names.
     void showTitle() noexcept;
     // Grows both float buffers to at least `samples` entries; false when memory runs out
-    // (the buffers are then gone and the capacity 0).
-    bool reserveSamples(int32_t samples) noexcept;
+    // (the buffers are then gone and the capacity 0). Inline, so that buffers that hold the
+    // block already (every call but the first few) cost no call.
+    bool reserveSamples(int32_t samples) noexcept {
+        return bufferCapacity >= samples || growBuffers(samples);
+    }
+    bool growBuffers(int32_t samples) noexcept;  // reserveSamples when they do not
+    // effectChannelsMatch for `channels` and the effect's counts now.
+    void noteEffectChannels() noexcept;
     // "jaud_set_%d" or "jaud_get_%d" for `number` into `key`.
     static void formatCommandKey(char (&key)[kCommandKeyCapacity], const char* prefix,
                                  int32_t number) noexcept;
